@@ -1,0 +1,29 @@
+#pragma once
+// The device the app believes it runs on. Every branch that depends on the device reads
+// this profile, so a test picks a profile to walk a branch.
+#include <string>
+
+namespace platform {
+
+struct device_profile {
+    std::string environment = "simulator";  // "simulator" or "device"
+    std::string platform = "android";        // "android", "ios", "macos", "win"
+    std::string store = "google";            // "apple", "google", "amazon", "" for none
+    std::string model = "Desktop";
+    std::string hardware = "desktop";
+    std::string build = "2015.2731";         // the engine's build text
+    int pixel_width = 640, pixel_height = 1136;
+    double inches = 4.0;                     // screen diagonal
+    std::string language = "en";
+    std::string device_id = "0000simulator0000";
+    std::string build_number = "1";
+
+    bool is_simulator() const { return environment == "simulator"; }
+};
+
+// Reads "k=v,k=v" over a profile: environment, platform, store, model, hardware, build,
+// pixels (WxH), width, height, inches, language, id. Gives an error text for an unknown
+// key or a bad value, empty on success.
+std::string apply_device_spec(device_profile& d, const std::string& spec);
+
+}  // namespace platform

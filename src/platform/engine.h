@@ -1,0 +1,113 @@
+#pragma once
+// The loop and the services it steps. One thread runs everything, in this order each
+// frame: input, timers and transitions (with posted completions and frame listeners),
+// pending scene changes, then drawing. Worker threads only post completions.
+#include "platform/clock.h"
+#include "platform/device.h"
+#include "platform/display_object.h"
+#include "platform/event.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/renderer.h"
+#include "platform/scene_manager.h"
+#include "platform/scheduler.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+struct engine_config {
+    double content_width = 640, content_height = 1136;
+    int fps = 30;
+};
+
+class engine {
+public:
+    engine(std::unique_ptr<clock> clk, file_system files, device_profile device, engine_config cfg = {});
+    ~engine();
+    engine(const engine&) = delete;
+    engine& operator=(const engine&) = delete;
+
+    clock& clk() { return *_clock; }
+    int64_t now() const { return _clock->now_ms(); }
+    virtual_clock* virtual_time() { return dynamic_cast<virtual_clock*>(_clock.get()); }
+    scheduler& timers() { return _sched; }
+    scene_manager& scenes() { return *_scenes; }
+    input_router& input() { return _input; }
+    file_system& files() { return _files; }
+    device_profile& device() { return _device; }
+    const engine_config& config() const { return _cfg; }
+    double content_width() const { return _cfg.content_width; }
+    double content_height() const { return _cfg.content_height; }
+
+    // The app's tree: the scene layer first, anything added later above it.
+    const std::shared_ptr<group>& stage() const { return _stage; }
+    // The simulator's own dialogs (native alert, activity indicator), above the app.
+    const std::shared_ptr<group>& native_layer() const { return _native; }
+
+    // The runtime bus: "system" events (data.type), "key" events (data.keyName, phase),
+    // "enterFrame", and framework notices.
+    event_target& runtime() { return _runtime; }
+
+    // From any thread: fn runs on the loop thread in the next frame.
+    void post(std::function<void()> fn);
+
+    // Queued input, delivered at the start of the next frame.
+    void queue_touch(const std::string& phase, double x, double y);
+    void queue_key(const std::string& key_name, const std::string& phase);
+    // A system event ("applicationStart", "applicationSuspend", ...) delivered now.
+    void system_event(const std::string& type);
+    // A key delivered now; true when a listener consumed it.
+    bool key_event(const std::string& key_name, const std::string& phase);
+
+    // Sprites and emitters move once a frame while they are in the tree.
+    void animate(const object_ptr& obj);
+
+    // One frame at the clock's current time.
+    void frame();
+    // Virtual clock only: runs the frames due in the next ms milliseconds, at their exact times.
+    void advance(int64_t ms);
+    // Time of frame k.
+    int64_t frame_time(int64_t k) const { return k * 1000 / _cfg.fps; }
+    int64_t frame_count() const { return _frames; }
+
+    void set_renderer(renderer* r) { _renderer = r; }
+    renderer* get_renderer() const { return _renderer; }
+    color background{0, 0, 0, 1};
+
+    void request_quit() { _quit = true; }
+    bool quit_requested() const { return _quit; }
+
+private:
+    void run_posted();
+    void update_animated(int64_t now);
+
+    std::unique_ptr<clock> _clock;
+    file_system _files;
+    device_profile _device;
+    engine_config _cfg;
+    scheduler _sched;
+    std::shared_ptr<group> _stage;
+    std::shared_ptr<group> _native;
+    std::unique_ptr<scene_manager> _scenes;
+    input_router _input;
+    event_target _runtime;
+    renderer* _renderer = nullptr;
+
+    std::mutex _post_mutex;
+    std::deque<std::function<void()>> _posted;
+    struct queued_input {
+        bool is_key;
+        std::string a, phase;
+        double x, y;
+    };
+    std::deque<queued_input> _input_queue;
+    std::vector<object_ref> _animated;
+    int64_t _frames = 0;
+    bool _quit = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// Events of the display tree, the scene manager and the runtime bus.
+// One struct serves every kind: the platform fills the fields its kind uses and
+// puts anything else in `data`, so framework notices travel the same road.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class display_object;
+
+struct event {
+    std::string name;   // "touch", "tap", "enterFrame", "kobaltixEvent", "createScene", ...
+    std::string phase;  // touch: "began", "moved", "ended", "cancelled"; framework: its phase
+    double x = 0, y = 0;              // content coordinates
+    double x_start = 0, y_start = 0;  // where the touch began
+    int num_taps = 0;
+    int64_t time = 0;                 // the loop clock, in milliseconds
+    display_object* target = nullptr;  // only valid while the event is delivered
+    nlohmann::json data = nlohmann::json::object();
+};
+
+// A listener answers true when it consumed the event.
+using listener = std::function<bool(event&)>;
+using listener_id = uint64_t;
+
+// Anything that takes listeners by event name: display objects, scenes, the runtime bus.
+class event_target {
+public:
+    virtual ~event_target() = default;
+
+    listener_id add_listener(const std::string& name, listener fn);
+    void remove_listener(listener_id id);
+    void remove_listeners(const std::string& name);
+    bool has_listener(const std::string& name) const;
+
+    // Calls the listeners of ev.name in the order they were added; true when one consumed it.
+    // A listener may add or remove listeners while it runs.
+    bool dispatch(event& ev);
+
+private:
+    struct entry {
+        listener_id id;
+        std::string name;
+        std::shared_ptr<listener> fn;
+    };
+    std::vector<entry> _listeners;
+    listener_id _next_id = 1;
+};
+
+}  // namespace platform

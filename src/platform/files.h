@@ -1,0 +1,43 @@
+#pragma once
+// The app's directories. Resources are read-only and an overlay of folders (the build's
+// own folder over the framework's assets); documents, caches and temporary files live
+// under the data directory and all persist on the desktop.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class base_dir { resource, documents, caches, temporary };
+
+class file_system {
+public:
+    // resource_roots: first match wins. data_root: holds documents/, caches/, tmp/.
+    file_system(std::vector<std::string> resource_roots, std::string data_root);
+
+    // Path of a name in a directory. For resources, the first root holding the file, or
+    // the first root when none does (so a path is given for a missing file too).
+    std::string path_for(const std::string& name, base_dir dir = base_dir::resource) const;
+    // nullopt when no resource root holds the file.
+    std::optional<std::string> find_resource(const std::string& name) const;
+    std::string dir_path(base_dir dir) const;
+    const std::vector<std::string>& resource_roots() const { return _roots; }
+    const std::string& data_root() const { return _data; }
+
+    static bool exists(const std::string& path);
+    static bool is_directory(const std::string& path);
+    static bool make_dirs(const std::string& path);
+    static std::optional<std::string> read_all(const std::string& path);
+    // Writes a temporary file beside the target, then renames it over the target: a kill at
+    // any moment leaves the old file or the new one, never half of one.
+    [[nodiscard]] static bool write_atomic(const std::string& path, const std::string& bytes);
+    [[nodiscard]] static bool append(const std::string& path, const std::string& bytes);
+    static bool remove(const std::string& path);
+    [[nodiscard]] static bool copy(const std::string& from, const std::string& to);
+
+private:
+    std::vector<std::string> _roots;
+    std::string _data;
+};
+
+}  // namespace platform
