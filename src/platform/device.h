@@ -7,8 +7,8 @@ namespace platform {
 
 struct device_profile {
     std::string environment = "simulator";  // "simulator" or "device"
-    std::string platform = "android";        // "android", "ios", "macos", "win"
-    std::string store = "google";            // "apple", "google", "amazon", "" for none
+    std::string platform = "Android";        // the engine's names: "Android", "iPhone OS", "Mac OS X", "Win"
+    std::string store = "google";            // "apple", "google", "amazon", "none", or another store's name
     std::string model = "Desktop";
     std::string hardware = "desktop";
     std::string build = "2015.2731";         // the engine's build text
@@ -21,8 +21,8 @@ struct device_profile {
     bool is_simulator() const { return environment == "simulator"; }
 };
 
-// Reads "k=v,k=v" over a profile: environment, platform, store, model, hardware, build,
-// pixels (WxH), width, height, inches, language, id. Gives an error text for an unknown
+// Reads "k=v,k=v" over a profile: environment, platform (android, ios, mac, win or the engine's
+// own name), store, model, hardware, build, pixels (WxH), width, height, inches, language, id. Gives an error text for an unknown
 // key or a bad value, empty on success.
 std::string apply_device_spec(device_profile& d, const std::string& spec);
 

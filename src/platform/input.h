@@ -30,12 +30,11 @@ public:
     double tap_slop = 20;
 
 private:
-    bool deliver(event& ev, const std::vector<object_ptr>& targets, std::vector<const display_object*>& seen);
+    bool deliver(event& ev, const std::vector<object_ptr>& targets);
     std::vector<std::shared_ptr<group>> _roots;
     object_ref _focus;
     bool _down = false;
     double _x0 = 0, _y0 = 0;
-    std::vector<object_ref> _began_on;
 };
 
 // Whether an object can take a touch at all: shown (or hit-testable) down its whole chain.
