@@ -1,0 +1,47 @@
+#include "kobaltix/bootstrap.h"
+
+#include "kobaltix/kobaltix_private.h"
+#include "kobaltix/log.h"
+#include "kobaltix/mod_random.h"
+#include "kobaltix/mod_utils.h"
+#include "kobaltix/syscfg.h"
+
+namespace kx {
+
+namespace {
+
+template <class T>
+void define_module(registry& reg, const char* name) {
+    reg.define(name, [](registry& r) { return std::make_shared<T>(r); });
+}
+
+void bind_managers(registry& reg) {
+    for (const auto& mgr : overridable_managers) {
+        if (auto mine = reg.bound(mgr.name)) {
+            if (mgr.mark_old_when_bound) mine->mark_old_mod();
+            continue;
+        }
+        if (reg.is_known(mgr.module)) reg.bind(mgr.name, reg.require(mgr.module));
+    }
+}
+
+}  // namespace
+
+void register_framework_modules(registry& reg) {
+    define_module<syscfg>(reg, "kobaltix.syscfg");
+    define_module<log>(reg, "kobaltix.log");
+    define_module<mod_utils>(reg, "kobaltix.mod_utils");
+    define_module<mod_random>(reg, "kobaltix.mod_random");
+    define_module<kobaltix_private>(reg, "kobaltix.kobaltix_private");
+    define_module<kobaltix_public>(reg, facade_module);
+}
+
+std::shared_ptr<kobaltix_public> bootstrap(registry& reg) {
+    for (const auto& b : framework_bindings) reg.bind(b.name, reg.require(b.module));
+    bind_managers(reg);
+    auto facade = std::dynamic_pointer_cast<kobaltix_public>(reg.require(facade_module));
+    if (!facade) throw module_error(facade_module, std::string("module '") + facade_module + "' is not the facade");
+    return facade;
+}
+
+}  // namespace kx

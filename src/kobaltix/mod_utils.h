@@ -1,0 +1,181 @@
+#pragma once
+// The utilities that hold the framework together: safe calls, so that no failure inside a
+// callback reaches its caller; press protection, one time stamp for the whole app so two
+// buttons cannot fire in quick succession; and the broadcast of framework events to the
+// global bus, the open popups and the current scene.
+#include "kobaltix/log.h"
+#include "kobaltix/registry.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace kx {
+
+// What a safe call gives: the function's result and whether it ran to its end. A missing
+// function gives nothing and is no failure, but `ok` is false as well.
+template <class R>
+struct call_result {
+    std::optional<R> value;
+    bool ok = false;
+};
+template <>
+struct call_result<void> {
+    bool ok = false;
+};
+
+namespace detail {
+template <class T>
+struct is_function_object : std::false_type {};
+template <class S>
+struct is_function_object<std::function<S>> : std::true_type {};
+}  // namespace detail
+
+template <class F, class... A>
+using call_result_of = call_result<std::decay_t<std::invoke_result_t<F&, A...>>>;
+
+// A framework notice: name "kobaltixEvent", the phase, data["type"] (when given) and the
+// fields of the phase beside it.
+platform::event make_kobaltix_event(const std::string& phase, const std::string& type = {},
+                                    nlohmann::json fields = nlohmann::json::object());
+
+class mod_utils : public module {
+public:
+    static constexpr int64_t press_window_ms = 500;
+    static constexpr int64_t release_window_ms = 1500;
+    static constexpr int64_t tap_window_ms = 500;
+    static constexpr int64_t delay_scall_ms = 100;
+
+    explicit mod_utils(registry& reg);
+    ~mod_utils() override;
+
+    // Calls fn with the arguments; a failure is logged as two error lines naming the place
+    // of the call, and gives nothing.
+    template <class F>
+    auto scall(F&& fn, std::source_location where = std::source_location::current()) {
+        return scall_at(where, std::forward<F>(fn));
+    }
+    template <class F, class A1>
+    auto scall(F&& fn, A1&& a1, std::source_location where = std::source_location::current()) {
+        return scall_at(where, std::forward<F>(fn), std::forward<A1>(a1));
+    }
+    template <class F, class A1, class A2>
+    auto scall(F&& fn, A1&& a1, A2&& a2, std::source_location where = std::source_location::current()) {
+        return scall_at(where, std::forward<F>(fn), std::forward<A1>(a1), std::forward<A2>(a2));
+    }
+    template <class F, class A1, class A2, class A3>
+    auto scall(F&& fn, A1&& a1, A2&& a2, A3&& a3, std::source_location where = std::source_location::current()) {
+        return scall_at(where, std::forward<F>(fn), std::forward<A1>(a1), std::forward<A2>(a2), std::forward<A3>(a3));
+    }
+    template <class F, class... A>
+    call_result_of<F, A...> scall_at(const std::source_location& where, F&& fn, A&&... args);
+
+    // Calls fn with up to six arguments; a failure is logged under the name and then the
+    // error callback runs (itself safely: a failing error callback is logged too).
+    template <class F, class... A>
+        requires(sizeof...(A) <= 6)
+    call_result_of<F, A...> safe_call(const std::string& name, const std::function<void()>& on_error, F&& fn,
+                                      A&&... args);
+
+    // fn runs through scall 100 ms later, unless this module is gone by then.
+    platform::timer_id delay_scall(std::function<void()> fn,
+                                   std::source_location where = std::source_location::current());
+
+    // Wrapped handlers that drop a press coming sooner than the window after the last
+    // accepted one, whichever protected handler accepted it. No window: the default;
+    // 0: no protection. Button events count in phase "ended", row events in "release",
+    // taps always; other phases pass untouched.
+    platform::listener protect_press_func(std::optional<int64_t> window_ms, platform::listener handler,
+                                          std::source_location where = std::source_location::current());
+    platform::listener protect_release_func(std::optional<int64_t> window_ms,
+                                            std::function<void(platform::event&)> handler,
+                                            std::source_location where = std::source_location::current());
+    platform::listener protect_tap_func(std::optional<int64_t> window_ms,
+                                        std::function<void(platform::event&)> handler,
+                                        std::source_location where = std::source_location::current());
+    // The time of the last accepted protected press, in ms of the loop clock.
+    std::optional<int64_t> press_time() const { return _press_time; }
+
+    // The global bus, then every open popup oldest first, then the current scene. A
+    // receiver that fails is logged and the event goes on to the next.
+    void dispatch_event_to_all_scene_and_popup(platform::event& ev);
+
+    // Pieces of text between separators; the separator is a pattern where "%" makes the next
+    // character literal. max < 1: no limit; once max pieces are taken the rest is dropped.
+    // An empty separator gives the single bytes.
+    static std::vector<std::string> split_string(const std::string& text, const std::string& separator, int max = 0);
+
+private:
+    bool admit_press(int64_t window_ms);
+    platform::listener protect(int64_t window_ms, const char* counted_phase, platform::listener handler,
+                               std::source_location where);
+    void report_scall_failure(const std::source_location& where, const void* fn, const std::string& message);
+    void report_safe_call_failure(const std::string& name, const std::string& message);
+    static std::string message_of(std::exception_ptr failure);
+
+    template <class R, class F, class... A>
+    static void run_into(call_result<R>& out, F& fn, A&&... args) {
+        if constexpr (std::is_void_v<R>)
+            std::invoke(fn, std::forward<A>(args)...);
+        else
+            out.value = std::invoke(fn, std::forward<A>(args)...);
+        out.ok = true;
+    }
+
+    // Only what can be empty can be missing: a std::function or a pointer.
+    template <class F>
+    static bool is_missing(const F& fn) {
+        using plain = std::decay_t<F>;
+        if constexpr (detail::is_function_object<plain>::value || std::is_pointer_v<plain> || std::is_member_pointer_v<plain>)
+            return !fn;
+        else
+            return false;
+    }
+
+    registry& _registry;
+    platform::engine& _engine;
+    log& _log;
+    std::optional<int64_t> _press_time;
+    // Wrappers and timers hold this weakly: a handler outliving the framework does nothing.
+    std::shared_ptr<mod_utils*> _self;
+};
+
+template <class F, class... A>
+call_result_of<F, A...> mod_utils::scall_at(const std::source_location& where, F&& fn, A&&... args) {
+    using result = call_result_of<F, A...>;
+    result out;
+    if (is_missing(fn)) return out;
+    try {
+        run_into(out, fn, std::forward<A>(args)...);
+    } catch (...) {
+        report_scall_failure(where, &fn, message_of(std::current_exception()));
+        return result{};
+    }
+    return out;
+}
+
+template <class F, class... A>
+    requires(sizeof...(A) <= 6)
+call_result_of<F, A...> mod_utils::safe_call(const std::string& name, const std::function<void()>& on_error, F&& fn,
+                                             A&&... args) {
+    using result = call_result_of<F, A...>;
+    result out;
+    if (is_missing(fn)) return out;
+    try {
+        run_into(out, fn, std::forward<A>(args)...);
+    } catch (...) {
+        report_safe_call_failure(name, message_of(std::current_exception()));
+        scall(on_error);
+        return result{};
+    }
+    return out;
+}
+
+}  // namespace kx
