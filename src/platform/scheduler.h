@@ -37,6 +37,7 @@ public:
     bool cancel(timer_id id);
     bool pause(timer_id id);
     bool resume(timer_id id);
+    // A paused timer is still active: it has calls left to make.
     bool is_active(timer_id id) const;
 
     // Moves obj from its current values to those given.
@@ -65,31 +66,43 @@ private:
         int remaining = 1;  // <= 0: for ever
         bool paused = false;
         int64_t paused_left = 0;
-        std::function<void()> fn;
+        // Shared so a callback that cancels its own timer does not destroy itself mid-call.
+        std::shared_ptr<std::function<void()>> fn;
         owner_ref owner;
+        const void* owner_key = nullptr;  // kept apart so cancel_owned_by needs no lock
         bool has_owner = false;
-        bool dead = false;
     };
     struct prop {
-        double* field(display_object& o) const;
-        int which;
-        double from, to;
+        double display_object::*field;
+        double given;  // as passed in, before delta or the start values are known
+        double from = 0, to = 0;
     };
     struct transition {
         object_ref target;
+        const display_object* target_key = nullptr;
         int64_t start = 0;  // after the delay
         int64_t time = 0;
         easing_fn easing = nullptr;
         bool started = false;
-        transition_params params;
+        bool reverse = false;  // `from`: the end points were fixed when it was made
+        bool delta = false;
         std::vector<prop> props;
+        std::function<void()> on_complete;
         owner_ref owner;
+        const void* owner_key = nullptr;
         bool has_owner = false;
-        bool dead = false;
     };
-    transition_id add_transition(const object_ptr& obj, transition_params p, bool from);
+    transition_id add_transition(const object_ptr& obj, transition_params p, bool reverse);
     static void guarded(const std::function<void()>& fn, const char* what);
-    void begin(transition& t);
+    static bool owner_gone(bool has_owner, const owner_ref& owner);
+    bool timer_live(const timer& t) const;
+    // The object a transition may still touch, or null when the transition must go.
+    object_ptr live_target(const transition& t) const;
+    void begin(transition& t, display_object& obj);
+    void fire_timers();
+    void step_transitions();
+    // Moves one transition to `_now`; false once it has reached its end.
+    bool step(transition& t, display_object& obj);
 
     int64_t _now = 0;
     uint64_t _next = 1;
