@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 
 namespace platform {
 
@@ -78,6 +79,16 @@ public:
     renderer* get_renderer() const { return _renderer; }
     color background{0, 0, 0, 1};
 
+    // Launch settings of the build and the command line ("server", ...), read by the framework.
+    nlohmann::json settings = nlohmann::json::object();
+
+    // The general-purpose random numbers (not the seeded generator of the framework).
+    std::mt19937& rng() { return _rng; }
+    void seed_rng(uint32_t seed) { _rng.seed(seed); }
+
+    void set_status_bar_hidden(bool hidden) { _status_bar_hidden = hidden; }
+    bool status_bar_hidden() const { return _status_bar_hidden; }
+
     void request_quit() { _quit = true; }
     bool quit_requested() const { return _quit; }
 
@@ -108,6 +119,8 @@ private:
     std::vector<object_ref> _animated;
     int64_t _frames = 0;
     bool _quit = false;
+    bool _status_bar_hidden = false;
+    std::mt19937 _rng;
 };
 
 }  // namespace platform

@@ -1,0 +1,1 @@
+#include "game/common/mgr_tutorial.h"

@@ -1,0 +1,96 @@
+#include "game/main.h"
+
+#include "game/common/mgr_tutorial.h"
+#include "game/main_state.h"
+#include "game/mgr_game.h"
+#include "game/scn_mainmenu.h"
+#include "kobaltix/bootstrap.h"
+#include "kobaltix/log.h"
+#include "kobaltix/mod_utils.h"
+#include "kobaltix/registry.h"
+
+namespace game {
+
+namespace {
+
+// A platform service under a process-wide name, so modules reach it as they reach any other.
+template <class T>
+class service_module : public kx::module {
+public:
+    explicit service_module(T& service) : service(service) {}
+    T& service;
+};
+
+void define_game_modules(kx::registry& reg) {
+    reg.define(mgr_game::module_name, [](kx::registry& r) { return std::make_shared<mgr_game>(r); });
+    reg.define(mgr_tutorial::module_name, [](kx::registry& r) { return std::make_shared<mgr_tutorial>(r); });
+    reg.define(main_state::module_name, [](kx::registry&) { return std::make_shared<main_state>(); });
+}
+
+void register_scenes(kx::registry& reg) {
+    auto& scenes = reg.engine().scenes();
+    scenes.register_scene("scn_mainmenu", [&reg] { return std::make_unique<scn_mainmenu>(reg); });
+}
+
+}  // namespace
+
+main_app::main_app(platform::engine& eng) : _eng(eng), _modules(std::make_unique<kx::registry>(eng)) {}
+
+main_app::~main_app() = default;
+
+kx::registry& main_app::modules() { return *_modules; }
+
+void main_app::start() {
+    auto& reg = *_modules;
+    // 1. The game draws its own header where the status bar would be.
+    _eng.set_status_bar_hidden(true);
+
+    // 2. Platform services, bound before the framework loads (its stored JSON needs the codec).
+    reg.bind("composer", std::make_shared<service_module<platform::scene_manager>>(_eng.scenes()));
+    reg.bind("widget", std::make_shared<service_module<platform::engine>>(_eng));
+    reg.bind("json", std::make_shared<service_module<platform::engine>>(_eng));
+
+    // 3. The game's managers; mgr_tutorial bound now keeps the framework's own from loading.
+    define_game_modules(reg);
+    register_scenes(reg);
+    reg.bind("mgr_game", reg.require(mgr_game::module_name));
+    reg.bind("mgr_tutorial", reg.require(mgr_tutorial::module_name));
+    reg.bind("main", reg.require(main_state::module_name));
+
+    // 4, 5.
+    _eng.seed_rng(static_cast<uint32_t>(_eng.clk().epoch_seconds()));
+    _eng.scenes().set_discard_on_change(true);
+
+    // 6, 7. The framework.
+    kx::register_framework_modules(reg);
+    auto kobaltix = kx::bootstrap(reg);
+    reg.bind("kobaltix", kobaltix);
+    kobaltix->init();
+
+    // 8, 9, 10.
+    reg.get<mgr_game>(mgr_game::module_name).init();
+    _eng.scenes().goto_scene("scn_mainmenu");
+    reg.get<main_state>(main_state::module_name).showlevelup = false;
+
+    // 11. Sessions are the framework's; the game only notes the events.
+    auto& utils = reg.get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& log = reg.get<kx::log>("kobaltix.log");
+    _eng.runtime().add_listener("system", [&utils, &log](platform::event& ev) {
+        utils.scall([&] { log.debug(ev.data.value("type", "")); });
+        return false;
+    });
+
+    // 12. The console's game commands.
+    _eng.runtime().add_listener("kobaltixEvent", [this](platform::event& ev) {
+        on_console_command(ev);
+        return false;
+    });
+}
+
+void main_app::on_console_command(platform::event& ev) {
+    if (ev.phase != "backdoor" || !ev.data.value("is_error", false)) return;
+    std::string cmd = ev.data.value("type", "");
+    if (cmd == "showlevelup" || cmd == "1a") _modules->get<main_state>(main_state::module_name).showlevelup = true;
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+// The entry script: brings the system up in its fixed order on a ready platform.
+#include "platform/engine.h"
+
+#include <memory>
+
+namespace kx {
+class registry;
+}
+
+namespace game {
+
+class main_app {
+public:
+    explicit main_app(platform::engine& eng);
+    ~main_app();
+    main_app(const main_app&) = delete;
+    main_app& operator=(const main_app&) = delete;
+
+    // Binds the services and the game's managers, loads and starts the framework, shows the
+    // main menu and listens for the console's game commands.
+    void start();
+
+    kx::registry& modules();
+    platform::engine& eng() { return _eng; }
+
+private:
+    void on_console_command(platform::event& ev);
+
+    platform::engine& _eng;
+    std::unique_ptr<kx::registry> _modules;
+};
+
+}  // namespace game

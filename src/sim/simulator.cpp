@@ -1,0 +1,261 @@
+#include "sim/simulator.h"
+
+#include "game/config.h"
+#include "game/main.h"
+#include "platform/engine.h"
+#include "sim/play_script.h"
+#include "sim/tree_dump.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace sim {
+
+std::string find_app_dir(const std::string& app) {
+    if (fs::is_directory(app)) return fs::absolute(app).lexically_normal().string();
+    fs::path beside_source = fs::path(KX_SOURCE_DIR) / app;
+    if (fs::is_directory(beside_source)) return beside_source.lexically_normal().string();
+    return {};
+}
+
+std::string default_data_dir(const std::string& app_dir) {
+    std::string base;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.local/share";
+    else base = "/tmp";
+    return base + "/guessgame/" + fs::path(app_dir).filename().string();
+}
+
+namespace {
+
+bool have_display() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+// Runs the steps of a script as the app's time passes.
+class script_runner {
+public:
+    script_runner(platform::engine& eng, play_script script, std::function<platform::renderer*()> get_renderer)
+        : _eng(eng), _script(std::move(script)), _get_renderer(std::move(get_renderer)) {}
+
+    bool done() const { return _next >= _script.steps.size(); }
+    bool failed() const { return !_error.empty(); }
+    const std::string& error() const { return _error; }
+    bool quit() const { return _quit; }
+
+    // Runs every step that is due now; stops at a wait.
+    void run_due() {
+        while (!done() && !failed() && !_quit && _eng.now() >= _resume_at) run(_script.steps[_next++]);
+    }
+
+private:
+    void fail(const play_step& s, const std::string& why) {
+        _error = "play script line " + std::to_string(s.line) + ": " + why;
+    }
+
+    std::vector<std::shared_ptr<platform::group>> roots() { return {_eng.native_layer(), _eng.stage()}; }
+
+    void tap_object(const platform::display_object& o) {
+        platform::box b = o.content_bounds();
+        tap_at((b.x_min + b.x_max) / 2, (b.y_min + b.y_max) / 2);
+    }
+
+    void tap_at(double x, double y) {
+        _eng.queue_touch("began", x, y);
+        _eng.queue_touch("ended", x, y);
+    }
+
+    void run(const play_step& s) {
+        switch (s.kind) {
+            case play_step::tap_id: {
+                auto hits = find_shown(roots(), [&](const platform::display_object& o) { return o.id == s.arg; });
+                if (hits.empty()) return fail(s, "no shown node with id '" + s.arg + "'");
+                return tap_object(*hits.front());
+            }
+            case play_step::tap_point: return tap_at(s.x, s.y);
+            case play_step::tap_text: {
+                auto hit = find_button_with_text(s.arg);
+                if (!hit) return fail(s, "no shown button showing '" + s.arg + "'");
+                return tap_object(*hit);
+            }
+            case play_step::key:
+                _eng.queue_key("back", "down");
+                _eng.queue_key("back", "up");
+                return;
+            case play_step::wait: _resume_at = _eng.now() + s.ms; return;
+            case play_step::screenshot: {
+                auto* r = _get_renderer();
+                if (!r) return fail(s, "no renderer for a screenshot");
+                draw(*r);
+                if (!r->save_png(s.arg)) return fail(s, "could not write " + s.arg);
+                std::cout << "screenshot: " << s.arg << std::endl;
+                return;
+            }
+            case play_step::dump: {
+                nlohmann::json j;
+                j["time"] = _eng.now();
+                j["content"] = {_eng.content_width(), _eng.content_height()};
+                j["scene"] = _eng.scenes().current_name();
+                j["stage"] = dump_tree(*_eng.stage());
+                j["native"] = dump_tree(*_eng.native_layer());
+                if (!platform::file_system::write_atomic(s.arg, j.dump(1)))
+                    return fail(s, "could not write " + s.arg);
+                return;
+            }
+            case play_step::quit: _quit = true; return;
+        }
+    }
+
+    platform::object_ptr find_button_with_text(const std::string& text) {
+        auto texts = find_shown(roots(), [&](const platform::display_object& o) { return o.shown_text() == text; });
+        for (auto& t : texts)
+            for (platform::group* p = t->parent(); p; p = p->parent())
+                if (p->is_button) return p->shared_from_this();
+        return texts.empty() ? nullptr : texts.front();
+    }
+
+public:
+    void draw(platform::renderer& r) {
+        r.draw({_eng.stage().get(), _eng.native_layer().get(), _eng.content_width(), _eng.content_height(),
+                _eng.background});
+    }
+
+private:
+    platform::engine& _eng;
+    play_script _script;
+    std::function<platform::renderer*()> _get_renderer;
+    size_t _next = 0;
+    int64_t _resume_at = 0;
+    std::string _error;
+    bool _quit = false;
+};
+
+void window_size(const platform::device_profile& d, int& w, int& h) {
+    // Phone pixels can be taller than the desktop; the window keeps the shape.
+    double scale = d.pixel_height > 960 ? 960.0 / d.pixel_height : 1.0;
+    w = std::max(1, static_cast<int>(d.pixel_width * scale));
+    h = std::max(1, static_cast<int>(d.pixel_height * scale));
+}
+
+}  // namespace
+
+int run_simulator(sim_options opts) {
+    std::string app_dir = find_app_dir(opts.app);
+    if (app_dir.empty()) {
+        std::cerr << "guessgame: no app folder '" << opts.app << "'\n";
+        return 2;
+    }
+    play_script script;
+    if (!opts.play.empty()) {
+        auto text = platform::file_system::read_all(opts.play);
+        if (!text) {
+            std::cerr << "guessgame: cannot read play script '" << opts.play << "'\n";
+            return 2;
+        }
+        script = parse_play_script(*text);
+        if (!script.error.empty()) {
+            std::cerr << "guessgame: play script " << opts.play << ": " << script.error << "\n";
+            return 2;
+        }
+    }
+    bool windowed = !opts.headless && have_display();
+    if (!windowed && opts.play.empty() && opts.quit_after < 0) {
+        // Nobody can see this run: play a little, then leave a picture of it.
+        opts.quit_after = 3000;
+        opts.fast = true;
+    }
+    std::string data_dir = opts.data.empty() ? default_data_dir(app_dir) : opts.data;
+    if (!platform::file_system::make_dirs(data_dir)) {
+        std::cerr << "guessgame: cannot make data folder '" << data_dir << "'\n";
+        return 2;
+    }
+    if (!windowed && opts.screenshot.empty() && opts.play.empty()) opts.screenshot = data_dir + "/screenshot.png";
+
+    auto cfg = game::make_display_config(opts.device.pixel_width, opts.device.pixel_height);
+    std::unique_ptr<platform::clock> clk;
+    if (opts.fast) clk = std::make_unique<platform::virtual_clock>();
+    else clk = std::make_unique<platform::real_clock>();
+    platform::file_system files({app_dir, std::string(KX_SOURCE_DIR) + "/assets"}, data_dir);
+    platform::engine eng(std::move(clk), std::move(files), opts.device,
+                         {cfg.content.width, cfg.content.height, cfg.fps});
+    eng.settings["server"] = opts.server;
+
+    std::unique_ptr<platform::renderer> renderer;
+    if (windowed) {
+        int w, h;
+        window_size(opts.device, w, h);
+        renderer = platform::make_sdl_renderer(w, h, false, "guessgame - " + fs::path(app_dir).filename().string());
+        if (!renderer) windowed = false;
+        else eng.set_renderer(renderer.get());
+    }
+    auto offscreen = [&]() -> platform::renderer* {
+        if (!renderer)
+            renderer = platform::make_sdl_renderer(opts.device.pixel_width, opts.device.pixel_height, true, "");
+        return renderer.get();
+    };
+
+    game::main_app app(eng);
+    app.start();
+    eng.system_event("applicationStart");
+
+    script_runner runner(eng, std::move(script), offscreen);
+    auto* vclock = eng.virtual_time();
+    bool focused = true;
+    while (true) {
+        runner.run_due();
+        if (runner.failed() || runner.quit() || eng.quit_requested()) break;
+        if (opts.quit_after >= 0 && eng.now() >= opts.quit_after) break;
+        if (!windowed && !opts.play.empty() && runner.done() && opts.quit_after < 0) break;
+        if (windowed) {
+            bool closed = false;
+            for (auto& in : platform::poll_window(*renderer, eng.content_width(), eng.content_height())) {
+                using k = platform::window_input;
+                if (in.kind == k::quit) closed = true;
+                else if (in.kind == k::touch) eng.queue_touch(in.phase, in.x, in.y);
+                else if (in.kind == k::key) eng.queue_key(in.key_name, in.phase);
+                else if (in.kind == k::focus_lost && focused) {
+                    focused = false;
+                    eng.system_event("applicationSuspend");
+                } else if (in.kind == k::focus_gained && !focused) {
+                    focused = true;
+                    eng.system_event("applicationResume");
+                }
+            }
+            if (closed) break;
+        }
+        int64_t next = eng.frame_time(eng.frame_count());
+        if (vclock) {
+            vclock->set(std::max(next, vclock->now_ms()));
+        } else {
+            int64_t wait = next - eng.now();
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        }
+        eng.frame();
+    }
+    int code = 0;
+    if (runner.failed()) {
+        std::cerr << "guessgame: " << runner.error() << "\n";
+        code = 1;
+    }
+    if (!opts.screenshot.empty()) {
+        if (auto* r = offscreen()) {
+            runner.draw(*r);
+            if (r->save_png(opts.screenshot)) std::cout << "screenshot: " << opts.screenshot << std::endl;
+            else {
+                std::cerr << "guessgame: could not write screenshot " << opts.screenshot << "\n";
+                code = code ? code : 1;
+            }
+        }
+    }
+    eng.system_event("applicationExit");
+    return code;
+}
+
+}  // namespace sim

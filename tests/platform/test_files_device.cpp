@@ -1,0 +1,89 @@
+#include "platform/device.h"
+#include "platform/files.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(files, resources_resolve_through_the_overlay_first_match_wins) {
+    test::temp_dir app, assets, data;
+    app.write("kobaltix_app/x.jsn", "app");
+    assets.write("kobaltix_app/x.jsn", "assets");
+    assets.write("kobaltix/images/y.png", "y");
+    file_system fs({app.path(), assets.path()}, data.path());
+    EXPECT_EQ(*file_system::read_all(fs.path_for("kobaltix_app/x.jsn")), "app");
+    EXPECT_EQ(*file_system::read_all(fs.path_for("kobaltix/images/y.png")), "y");
+    EXPECT_FALSE(fs.find_resource("missing.png").has_value());
+    EXPECT_EQ(fs.path_for("missing.png"), app / "missing.png");  // a path even for a missing file
+}
+
+TEST(files, data_directories_exist_under_the_data_root) {
+    test::temp_dir data;
+    file_system fs({}, data.path());
+    for (auto d : {base_dir::documents, base_dir::caches, base_dir::temporary})
+        EXPECT_TRUE(file_system::is_directory(fs.dir_path(d)));
+    EXPECT_EQ(fs.path_for("app.jsn", base_dir::documents), data / "documents/app.jsn");
+}
+
+TEST(files, atomic_save_replaces_whole_and_leaves_no_temporary) {
+    test::temp_dir d;
+    std::string p = d / "sys.jsn";
+    ASSERT_TRUE(file_system::write_atomic(p, "old"));
+    ASSERT_TRUE(file_system::write_atomic(p, "new contents"));
+    EXPECT_EQ(*file_system::read_all(p), "new contents");
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(d.path())) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1);
+    EXPECT_FALSE(file_system::write_atomic(d / "no/such/dir/x", "y"));
+}
+
+TEST(files, copy_of_a_missing_source_leaves_the_destination_alone) {
+    test::temp_dir d;
+    std::string dst = d.write("dst", "keep me");
+    EXPECT_FALSE(file_system::copy(d / "missing", dst));
+    EXPECT_EQ(*file_system::read_all(dst), "keep me");
+    std::string src = d.write("src", "fresh");
+    EXPECT_TRUE(file_system::copy(src, dst));
+    EXPECT_EQ(*file_system::read_all(dst), "fresh");
+}
+
+TEST(files, reading_a_folder_or_a_missing_file_gives_nothing) {
+    test::temp_dir d;
+    EXPECT_FALSE(file_system::read_all(d.path()).has_value());
+    EXPECT_FALSE(file_system::read_all(d / "missing").has_value());
+}
+
+TEST(device, profile_from_key_values) {
+    device_profile d;
+    EXPECT_EQ(apply_device_spec(d, "environment=device,platform=ios,store=apple,pixels=768x1024,inches=9.7,language=fr"), "");
+    EXPECT_EQ(d.environment, "device");
+    EXPECT_EQ(d.platform, "iPhone OS");
+    EXPECT_EQ(d.store, "apple");
+    EXPECT_EQ(d.pixel_width, 768);
+    EXPECT_EQ(d.pixel_height, 1024);
+    EXPECT_DOUBLE_EQ(d.inches, 9.7);
+    EXPECT_FALSE(d.is_simulator());
+}
+
+TEST(device, bad_settings_are_named) {
+    struct bad {
+        const char* spec;
+        const char* words;
+    } cases[] = {
+        {"colour=red", "unknown device key 'colour'"},
+        {"pixels=640", "pixels must be WIDTHxHEIGHT"},
+        {"pixels=0x10", "pixels must be WIDTHxHEIGHT"},
+        {"inches=big", "inches must be a number"},
+        {"environment=phone", "environment must be"},
+        {"store", "is not key=value"},
+    };
+    for (auto& c : cases) {
+        device_profile d;
+        EXPECT_NE(apply_device_spec(d, c.spec).find(c.words), std::string::npos) << c.spec;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "sim/simulator.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct sim_fixture : ::testing::Test {
+    test::temp_dir dir;
+    sim::sim_options opts;
+    void SetUp() override {
+        opts.app = "apps/normal";
+        opts.data = dir / "data";
+        opts.headless = true;
+        opts.fast = true;
+    }
+    int play(const std::string& script) {
+        opts.play = dir.write("script.txt", script);
+        return sim::run_simulator(opts);
+    }
+};
+
+// Every object in the dump whose id is the one asked for.
+void collect(const nlohmann::json& node, const std::string& id, std::vector<nlohmann::json>& out) {
+    if (node.value("id", "") == id) out.push_back(node);
+    if (node.contains("children"))
+        for (auto& c : node["children"]) collect(c, id, out);
+}
+
+TEST_F(sim_fixture, a_script_dumps_and_screenshots_the_main_menu) {
+    std::string tree = dir / "tree.json", shot = dir / "menu.png";
+    ASSERT_EQ(play("wait 500\ndump " + tree + "\nscreenshot " + shot + "\nquit\n"), 0);
+    auto j = nlohmann::json::parse(*platform::file_system::read_all(tree));
+    EXPECT_EQ(j["scene"], "scn_mainmenu");
+    EXPECT_GE(j["time"].get<int>(), 500);
+    std::vector<nlohmann::json> titles;
+    collect(j["stage"], "lbl_title", titles);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0]["kind"], "text");
+    EXPECT_EQ(titles[0]["text"], "Guess the Picture");
+    EXPECT_TRUE(titles[0]["visible"].get<bool>());
+    auto b = titles[0]["bounds"];
+    EXPECT_LT(b[0].get<double>(), 320);
+    EXPECT_GT(b[2].get<double>(), 320);  // centred on the 640-wide content area
+    EXPECT_TRUE(platform::file_system::exists(shot));
+}
+
+TEST_F(sim_fixture, bad_scripts_stop_with_the_line_named) {
+    EXPECT_EQ(play("wait 10\nfly away\n"), 2);
+    EXPECT_EQ(play("tap btn_nothing_here\n"), 1);
+    opts.play = dir / "missing-script.txt";
+    EXPECT_EQ(sim::run_simulator(opts), 2);
+}
+
+TEST_F(sim_fixture, an_unknown_app_folder_is_refused) {
+    opts.app = dir / "no-such-app";
+    EXPECT_EQ(sim::run_simulator(opts), 2);
+}
+
+}  // namespace
