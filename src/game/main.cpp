@@ -36,7 +36,10 @@ void register_scenes(kx::registry& reg) {
 
 main_app::main_app(platform::engine& eng) : _eng(eng), _modules(std::make_unique<kx::registry>(eng)) {}
 
-main_app::~main_app() = default;
+main_app::~main_app() {
+    // The listeners reach modules of this registry; the engine may outlive both.
+    for (auto id : _listeners) _eng.runtime().remove_listener(id);
+}
 
 kx::registry& main_app::modules() { return *_modules; }
 
@@ -75,16 +78,16 @@ void main_app::start() {
     // 11. Sessions are the framework's; the game only notes the events.
     auto& utils = reg.get<kx::mod_utils>("kobaltix.mod_utils");
     auto& log = reg.get<kx::log>("kobaltix.log");
-    _eng.runtime().add_listener("system", [&utils, &log](platform::event& ev) {
+    _listeners.push_back(_eng.runtime().add_listener("system", [&utils, &log](platform::event& ev) {
         utils.scall([&] { log.debug(ev.data.value("type", "")); });
         return false;
-    });
+    }));
 
     // 12. The console's game commands.
-    _eng.runtime().add_listener("kobaltixEvent", [this](platform::event& ev) {
+    _listeners.push_back(_eng.runtime().add_listener("kobaltixEvent", [this](platform::event& ev) {
         on_console_command(ev);
         return false;
-    });
+    }));
 }
 
 void main_app::on_console_command(platform::event& ev) {

@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 
 #include <memory>
+#include <vector>
 
 namespace kx {
 class registry;
@@ -29,6 +30,7 @@ private:
 
     platform::engine& _eng;
     std::unique_ptr<kx::registry> _modules;
+    std::vector<platform::listener_id> _listeners;  // on the engine's bus, removed with the app
 };
 
 }  // namespace game

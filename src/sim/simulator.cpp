@@ -137,6 +137,20 @@ private:
     bool _quit = false;
 };
 
+// The build's own settings (server address, storage key, signing text, ...) from its folder;
+// the command line goes over them. A missing or broken file leaves the framework's defaults.
+void load_build_settings(platform::engine& eng) {
+    auto path = eng.files().find_resource("kobaltix_app/build.jsn");
+    if (!path) return;
+    auto text = platform::file_system::read_all(*path);
+    auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!j.is_object()) {
+        std::cerr << "guessgame: " << *path << " is not a JSON object; using the default settings\n";
+        return;
+    }
+    eng.settings.update(j);
+}
+
 void window_size(const platform::device_profile& d, int& w, int& h) {
     // Phone pixels can be taller than the desktop; the window keeps the shape.
     double scale = d.pixel_height > 960 ? 960.0 / d.pixel_height : 1.0;
@@ -185,7 +199,8 @@ int run_simulator(sim_options opts) {
     platform::file_system files({app_dir, std::string(KX_SOURCE_DIR) + "/assets"}, data_dir);
     platform::engine eng(std::move(clk), std::move(files), opts.device,
                          {cfg.content.width, cfg.content.height, cfg.fps});
-    eng.settings["server"] = opts.server;
+    load_build_settings(eng);
+    if (!opts.server.empty()) eng.settings["server"] = opts.server;
 
     std::unique_ptr<platform::renderer> renderer;
     if (windowed) {
