@@ -7,22 +7,21 @@
 namespace platform {
 
 bool scene::deliver(event& ev) {
-    const std::string& n = ev.name;
-    bool consumed = true;
-    if (n == "createScene") create_scene(ev);
-    else if (n == "willEnterScene") will_enter_scene(ev);
-    else if (n == "enterScene") enter_scene(ev);
-    else if (n == "exitScene") exit_scene(ev);
-    else if (n == "didExitScene") did_exit_scene(ev);
-    else if (n == "destroyScene") destroy_scene(ev);
-    else if (n == "overlayBegan") overlay_began(ev);
-    else if (n == "overlayEnded") overlay_ended(ev);
-    else consumed = on_event(ev);
-    // Life-cycle events always reach the listeners too: the ads' scene hooks listen there.
-    if (consumed && n != "createScene" && n != "willEnterScene" && n != "enterScene" && n != "exitScene" &&
-        n != "didExitScene" && n != "destroyScene" && n != "overlayBegan" && n != "overlayEnded")
-        return true;
-    return dispatch(ev) || consumed;
+    using hook = void (scene::*)(event&);
+    static const std::pair<const char*, hook> hooks[] = {
+        {"createScene", &scene::create_scene},   {"willEnterScene", &scene::will_enter_scene},
+        {"enterScene", &scene::enter_scene},     {"exitScene", &scene::exit_scene},
+        {"didExitScene", &scene::did_exit_scene}, {"destroyScene", &scene::destroy_scene},
+        {"overlayBegan", &scene::overlay_began}, {"overlayEnded", &scene::overlay_ended},
+    };
+    for (auto& [name, fn] : hooks)
+        if (ev.name == name) {
+            (this->*fn)(ev);
+            // Life-cycle events reach the listeners too: the ads' scene hooks listen there.
+            dispatch(ev);
+            return true;
+        }
+    return on_event(ev) || dispatch(ev);
 }
 
 scene_manager::scene_manager(scheduler& sched, std::shared_ptr<group> layer, double content_w, double content_h)
