@@ -283,6 +283,9 @@ public:
     };
     std::vector<particle> particles;
     void update(int64_t now);
+    // The time of the last update: the particles stand where they were then, and their
+    // ages (which fade and scale them when drawn) count to it.
+    int64_t last_update() const { return _last; }
     box local_bounds() const override;
 
 private:
