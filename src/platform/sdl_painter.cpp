@@ -7,7 +7,6 @@ namespace platform {
 
 namespace {
 
-constexpr size_t max_layers = 4;  // masks inside masks deeper than this are drawn unmasked
 
 uint8_t to_u8(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
 
@@ -317,7 +316,6 @@ void tree_painter::paint_layered(const display_object& o, const affine& m, float
 
 tree_painter::layer* tree_painter::layer_at(size_t depth) {
     if (depth >= max_layers) return nullptr;
-    if (_layers.size() <= depth) _layers.resize(depth + 1);
     layer& l = _layers[depth];
     if (!l.color) {
         l.color = SDL_CreateTexture(_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, _width, _height);

@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <vector>
 
 namespace platform {
@@ -74,7 +75,9 @@ private:
     double _raster_scale = 1;
     SDL_Texture* _target = nullptr;
     std::vector<SDL_Rect> _clips;
-    std::vector<layer> _layers;
+    // Fixed, so a layer stays where it is while the layers inside it are made.
+    static constexpr size_t max_layers = 4;  // masks nested deeper are drawn unmasked
+    std::array<layer, max_layers> _layers{};
     size_t _depth = 0;  // layers in use
 
     SDL_Texture* _batch_tex = nullptr;

@@ -413,6 +413,22 @@ TEST_F(render, a_mask_hides_where_black_and_outside_its_picture) {
     EXPECT_TRUE(near(s.at(65, 50), red));
     EXPECT_TRUE(near(s.at(22, 50), red));
     EXPECT_TRUE(near(s.at(35, 78), {128, 0, 128, 255}, 6));
+
+    // Masks inside masks: only where both show.
+    make_picture(pictures / "top.png", {{white}, {black}}, 20);  // 20 x 40
+    stage = std::make_shared<group>();
+    view.stage = stage.get();
+    auto outer = stage->make<group>();
+    outer->x = 50;
+    outer->y = 50;
+    outer->mask = mask_info{pictures / "half.png"};  // shows x 30..50, y 40..60
+    auto inner = outer->make<image>(pictures / "g.png");
+    inner->mask = mask_info{pictures / "top.png"};  // shows x 40..60, y 30..50
+    s = draw();
+    EXPECT_TRUE(near(s.at(45, 45), green));
+    EXPECT_TRUE(near(s.at(55, 45), black));
+    EXPECT_TRUE(near(s.at(45, 55), black));
+    EXPECT_TRUE(near(s.at(35, 45), black));
 }
 
 TEST_F(render, text_draws_its_colour_inside_its_bounds_only) {
