@@ -1,19 +1,136 @@
 #include "kobaltix/kobaltix_private.h"
 
+#include "kobaltix/fix_alert.h"
+#include "kobaltix/log.h"
+#include "kobaltix/mod_data.h"
+#include "kobaltix/mod_kxext.h"
+#include "kobaltix/mod_utils.h"
+#include "kobaltix/popup_broadcast.h"
 #include "kobaltix/syscfg.h"
+#include "kobaltix/values.h"
+
+#include <ctime>
 
 namespace kx {
 
 kobaltix_private::kobaltix_private(registry& reg)
-    : _engine(reg.engine()), _syscfg(reg.get<syscfg>("kobaltix.syscfg")) {}
+    : _reg(reg), _engine(reg.engine()), _syscfg(reg.get<syscfg>("kobaltix.syscfg")),
+      _utils(reg.get<mod_utils>("kobaltix.mod_utils")), _data(reg.get<mod_data>("kobaltix.mod_data")),
+      _log(reg.get<log>("kobaltix.log")) {}
+
+kobaltix_private::~kobaltix_private() {
+    for (auto id : _listeners) _engine.runtime().remove_listener(id);
+}
+
+std::string kobaltix_private::utc_date() const {
+    std::time_t t = static_cast<std::time_t>(now_s());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+    return buf;
+}
+
+void kobaltix_private::create_sections() {
+    using platform::base_dir;
+    std::string target = _utils.get_target();
+    std::string device = _utils.get_device();
+    std::string ads_file = "ads_" + target + "_" + device + ".jsn";
+    std::string cfg_file = "appcfg_" + target + ".jsn";
+    std::string params_file = "appparams_" + target + ".jsn";
+    _data.add_setting("ads", ads_file, base_dir::caches, "kobaltix_app/ads/" + ads_file);
+    _data.add_setting("achievement", "", base_dir::caches, "kobaltix_app/dat/achievement.jsn");
+    _data.add_setting("sys", "sys.jsn", base_dir::caches, "");
+    _data.add_setting("app", "app.jsn", base_dir::documents, "");
+    _data.add_setting("levels", "levels.jsn", base_dir::documents, "");
+    _data.add_setting("appcfg", cfg_file, base_dir::caches, "kobaltix_app/dat/" + cfg_file);
+    _data.add_setting("appparams", params_file, base_dir::caches, "kobaltix_app/dat/" + params_file);
+}
 
 void kobaltix_private::init(const migration_callback& on_migrate) {
-    _engine.seed_rng(static_cast<uint32_t>(_engine.clk().epoch_seconds()));
-    // The native extension starts here.
+    _engine.seed_rng(static_cast<uint32_t>(now_s()));
+    _reg.get<mod_kxext>("kobaltix.mod_kxext").init();
     _syscfg.init();
-    // Then the native alert queue, the data-store sections, the version migration with
-    // on_migrate, the services in their fixed order, the first-run bookkeeping, the
-    // system-event and back-key listeners and the debug dump of the app's sections.
+    _reg.get<fix_alert>("kobaltix.fix_alert").init();
+    create_sections();
+    transfer_init(on_migrate);
+
+    // The services, in this order: action queue, analytics, ads hub, server client (with its
+    // reply handler), the ads' scene hooks, social network, strings, levels, audio (unless the
+    // game brought its own), game network (likewise).
+
+    if (!is_set(_data.get("sys", "open_times"))) {
+        _data.set("sys", "open_times", 1);
+        _data.set("sys", "last_open_date", utc_date());
+    }
+    _listeners.push_back(_engine.runtime().add_listener("system", [this](platform::event& ev) {
+        onSystemCall(ev);
+        return false;
+    }));
+    if (_utils.is_android())
+        _listeners.push_back(
+            _engine.runtime().add_listener("key", [this](platform::event& ev) { return onKey(ev); }));
+    for (const char* section : {"ads", "appcfg", "appparams"}) _log.debug(section, _data.get_all(section));
+}
+
+void kobaltix_private::transfer_init(const migration_callback& on_migrate) {
+    nlohmann::json current = _data.get("appcfg", "ver");
+    nlohmann::json stored = _data.get("sys", "ver_cur");
+    if (stored.is_null()) {
+        bool old_file = _utils.file_exists("settings.jsn", platform::base_dir::documents);
+        if (old_file && !is_set(_data.get("sys", "old_setting_transfered"))) {
+            _data.set("sys", "old_setting_transfered", true);
+            nlohmann::json old_settings = _utils.read_file_jsnobj("settings.jsn", platform::base_dir::documents);
+            _utils.scall(on_migrate, nlohmann::json(), old_settings);
+        }
+    } else if (stored != current) {
+        _utils.scall(on_migrate, stored, nlohmann::json());
+    }
+    _data.set("sys", "ver_cur", current);
+}
+
+void kobaltix_private::_do_session_start() {
+    _time_session_start = now_s();
+    _data.inc("sys", "open_times", 1);
+    nlohmann::json last = _data.get("sys", "last_open_date");
+    std::string today = utc_date();
+    if (is_set(last) && last != today) _data.set("sys", "last_open_date", today);
+    // The server client sends the app request after its default delay here.
+}
+
+void kobaltix_private::onSystemCall(const platform::event& ev) {
+    std::string type = ev.data.value("type", "");
+    int64_t now = now_s();
+    if (type == "applicationStart") {
+        _time_session_start = now;
+        _data.set("sys", "time_session_start", now);
+        if (!is_set(_data.get("sys", "appstarttime"))) _data.set("sys", "appstarttime", now);
+        _do_session_start();
+    } else if (type == "applicationSuspend") {
+        _time_suspend = now;
+        _data.set("sys", "playseconds", _utils.get_play_seconds());
+        _data.set("sys", "time_suspend", _time_suspend);
+    } else if (type == "applicationResume") {
+        _time_session_start = now;
+        _data.set("sys", "time_session_start", now);
+        if (now - _time_suspend > new_session_after_s) _do_session_start();
+        // Then: the next queued action dialog unless a rewarded video plays; the rate / message /
+        // full-screen chain "appresume" after more than resume_interval seconds away; the
+        // recurring full-screen timer after an interstitial click.
+    }
+}
+
+bool kobaltix_private::onKey(const platform::event& ev) {
+    if (ev.data.value("keyName", "") != "back" || ev.phase != "up") return false;
+    if (_reg.get<mod_kxext>("kobaltix.mod_kxext").go_back()) return true;
+    // An open popup takes the key before the scene.
+    if (auto* s = _engine.scenes().current(); s && s->has_go_back()) _utils.scall([s] { s->go_back(); });
+    return true;
+}
+
+void kobaltix_private::dispatchEventtoSceneandPopup(platform::event& ev) {
+    _utils.scall([&] { _engine.scenes().send_to_current(ev); });
+    if (auto* popups = _reg.bound_as<popup_broadcast>("mgr_popup")) _utils.scall([&] { popups->dispatch_to_all_popups(ev); });
 }
 
 }  // namespace kx

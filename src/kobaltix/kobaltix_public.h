@@ -4,17 +4,52 @@
 #include "kobaltix/kobaltix_private.h"
 #include "kobaltix/registry.h"
 
+#include <nlohmann/json.hpp>
+
+#include <string>
+
 namespace kx {
+
+class mod_appinfo;
 
 class kobaltix_public : public module {
 public:
     explicit kobaltix_public(registry& reg);
 
+    // The framework's version text; nothing in the game asks for it.
+    std::string get_kobaltix_ver() const { return "kobaltix 1.0"; }
+
     // The framework start-up; the game calls it once, right after the bootstrap.
     void init(const migration_callback& on_migrate = {});
 
+    nlohmann::json get_sys_value(const std::string& key) const;
+    void set_sys_value(const std::string& key, nlohmann::json value);
+    nlohmann::json get_app_value(const std::string& key) const;
+    // The file is rewritten at once; storing null removes the key.
+    void set_app_value(const std::string& key, nlohmann::json value);
+    nlohmann::json get_app_info(const std::string& key) const;
+    nlohmann::json get_app_params(const std::string& key) const;
+
+    // Kept for callers of older builds; they do nothing.
+    template <class... A>
+    void share(A&&...) {}
+    template <class A>
+    void fire_level_begin(A&&) {}
+    template <class A>
+    void fire_level_complete(A&&) {}
+    template <class A, class B>
+    void task_set_button(A&&, B&&) {}
+    void task_show() {}
+    template <class A>
+    void app_link_get(A&&) {}
+    // No full-screen ad reports itself here; nothing in the game asks.
+    bool get_screen_show() const { return false; }
+
 private:
+    registry& _reg;
     kobaltix_private& _private;
+    mod_data& _data;
+    mod_appinfo& _appinfo;
 };
 
 }  // namespace kx
