@@ -1,7 +1,9 @@
 #include "kobaltix/bootstrap.h"
 
+#include "kobaltix/fix_alert.h"
 #include "kobaltix/kobaltix_private.h"
 #include "kobaltix/log.h"
+#include "kobaltix/mod_busy.h"
 #include "kobaltix/mod_random.h"
 #include "kobaltix/mod_utils.h"
 #include "kobaltix/syscfg.h"
@@ -32,6 +34,8 @@ void register_framework_modules(registry& reg) {
     define_module<log>(reg, "kobaltix.log");
     define_module<mod_utils>(reg, "kobaltix.mod_utils");
     define_module<mod_random>(reg, "kobaltix.mod_random");
+    define_module<fix_alert>(reg, "kobaltix.fix_alert");
+    define_module<mod_busy>(reg, "kobaltix.mod_busy");
     define_module<kobaltix_private>(reg, "kobaltix.kobaltix_private");
     define_module<kobaltix_public>(reg, facade_module);
 }

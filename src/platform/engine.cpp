@@ -1,5 +1,7 @@
 #include "platform/engine.h"
 
+#include "platform/sim_native_dialogs.h"
+
 #include <iostream>
 
 namespace platform {
@@ -14,10 +16,18 @@ engine::engine(std::unique_ptr<clock> clk, file_system files, device_profile dev
     _scenes = std::make_unique<scene_manager>(_sched, scene_layer, _cfg.content_width, _cfg.content_height);
     _input.set_roots({_native, _stage});
     _sched.update(_clock->now_ms());
+    _dialogs = std::make_unique<sim_native_dialogs>(*this);
 }
 
 engine::~engine() {
+    _dialogs.reset();
     _scenes.reset();
+}
+
+void engine::set_dialogs(std::unique_ptr<native_dialogs> d) {
+    if (!d) return;
+    _dialogs.reset();  // the old one takes its drawings and key listener away first
+    _dialogs = std::move(d);
 }
 
 void engine::post(std::function<void()> fn) {

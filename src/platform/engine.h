@@ -8,6 +8,7 @@
 #include "platform/event.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/native_dialogs.h"
 #include "platform/renderer.h"
 #include "platform/scene_manager.h"
 #include "platform/scheduler.h"
@@ -48,6 +49,10 @@ public:
     const std::shared_ptr<group>& stage() const { return _stage; }
     // The simulator's own dialogs (native alert, activity indicator), above the app.
     const std::shared_ptr<group>& native_layer() const { return _native; }
+    // The native alert and activity indicator; the simulator's own unless replaced. A
+    // replacement (a test's fake) goes in before anything wraps the alert operation.
+    native_dialogs& dialogs() { return *_dialogs; }
+    void set_dialogs(std::unique_ptr<native_dialogs> d);
 
     // The runtime bus: "system" events (data.type), "key" events (data.keyName, phase),
     // "enterFrame", and framework notices.
@@ -121,6 +126,7 @@ private:
     bool _quit = false;
     bool _status_bar_hidden = false;
     std::mt19937 _rng;
+    std::unique_ptr<native_dialogs> _dialogs;  // draws into the native layer: goes first
 };
 
 }  // namespace platform
