@@ -3,6 +3,8 @@
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <filesystem>
 #include <string>
 
@@ -75,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(text_layout, font_names,
                                            face_case{"Helvetica-Oblique", false, true},
                                            face_case{"Georgia-BoldItalic", true, true},
                                            face_case{"AmericanTypewriter-Bold", true, false},
-                                           face_case{"NoSuchFamily", false, false}));
+                                           face_case{"NoSuchFamily", false, false}),
+                         [](const ::testing::TestParamInfo<face_case>& info) {
+                             std::string n = *info.param.name ? info.param.name : "system_font";
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST(text_layout, bold_and_regular_faces_are_different_files) {
     EXPECT_NE(font_file_for("Helvetica"), font_file_for("Helvetica-Bold"));
