@@ -2,6 +2,7 @@
 // The loop and the services it steps. One thread runs everything, in this order each
 // frame: input, timers and transitions (with posted completions and frame listeners),
 // pending scene changes, then drawing. Worker threads only post completions.
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/display_object.h"
@@ -41,6 +42,11 @@ public:
     input_router& input() { return _input; }
     file_system& files() { return _files; }
     device_profile& device() { return _device; }
+    // The sound; silent unless the simulator (or a test) puts a service in.
+    audio_service& audio() { return *_audio; }
+    void set_audio(std::unique_ptr<audio_service> a) {
+        _audio = a ? std::move(a) : std::make_unique<silent_audio_service>();
+    }
     const engine_config& config() const { return _cfg; }
     double content_width() const { return _cfg.content_width; }
     double content_height() const { return _cfg.content_height; }
@@ -115,6 +121,8 @@ private:
 
     std::mutex _post_mutex;
     std::deque<std::function<void()>> _posted;
+    // Goes before the post queue: an SDL service posts there from its own thread until it closes.
+    std::unique_ptr<audio_service> _audio = std::make_unique<silent_audio_service>();
     struct queued_input {
         bool is_key;
         std::string a, phase;

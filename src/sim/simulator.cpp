@@ -201,6 +201,7 @@ int run_simulator(sim_options opts) {
                          {cfg.content.width, cfg.content.height, cfg.fps});
     load_build_settings(eng);
     if (!opts.server.empty()) eng.settings["server"] = opts.server;
+    eng.set_audio(platform::make_sdl_audio_service([&eng](std::function<void()> fn) { eng.post(std::move(fn)); }));
 
     std::unique_ptr<platform::renderer> renderer;
     if (windowed) {
