@@ -1,8 +1,12 @@
 #include "kobaltix/bootstrap.h"
 
+#include "kobaltix/enc.h"
 #include "kobaltix/fix_alert.h"
 #include "kobaltix/kobaltix_private.h"
 #include "kobaltix/log.h"
+#include "kobaltix/mod_appinfo.h"
+#include "kobaltix/mod_data.h"
+#include "kobaltix/mod_kxext.h"
 #include "kobaltix/mod_busy.h"
 #include "kobaltix/mod_random.h"
 #include "kobaltix/mod_utils.h"
@@ -36,6 +40,10 @@ void register_framework_modules(registry& reg) {
     define_module<mod_random>(reg, "kobaltix.mod_random");
     define_module<fix_alert>(reg, "kobaltix.fix_alert");
     define_module<mod_busy>(reg, "kobaltix.mod_busy");
+    define_module<enc>(reg, "kobaltix.enc");
+    define_module<mod_kxext>(reg, "kobaltix.mod_kxext");
+    define_module<mod_data>(reg, "kobaltix.mod_data");
+    define_module<mod_appinfo>(reg, "kobaltix.mod_appinfo");
     define_module<kobaltix_private>(reg, "kobaltix.kobaltix_private");
     define_module<kobaltix_public>(reg, facade_module);
 }

@@ -23,10 +23,12 @@ struct framework_binding {
 
 // Loaded and bound in this order; each one's dependencies are built first, depth first.
 inline constexpr framework_binding framework_bindings[] = {
+    {"enc", "kobaltix.enc"},
     {"syscfg", "kobaltix.syscfg"},
     {"log", "kobaltix.log"},
     {"mod_utils", "kobaltix.mod_utils"},
     {"mod_random", "kobaltix.mod_random"},
+    {"mod_kxext", "kobaltix.mod_kxext"},
 };
 
 struct overridable_manager {

@@ -13,11 +13,14 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace kx {
+
+class mod_kxext;
 
 // What a safe call gives: the function's result and whether it ran to its end. A missing
 // function gives nothing and is no failure, but `ok` is false as well.
@@ -112,6 +115,25 @@ public:
     // An empty separator gives the single bytes.
     static std::vector<std::string> split_string(const std::string& text, const std::string& separator, int max = 0);
 
+    // ---- Stored JSON form
+    // Every data file, stored or shipped, is JSON text, or "zzz" and the JSON text
+    // scrambled. The reader takes both (and a leading byte-order mark) whatever the debug
+    // mode, and never fails loudly: what it cannot read reads as null. The writer scrambles
+    // except in debug mode, so that files can be read by eye while developing.
+
+    // Replaces the file with the stored form of the value; false, and an error line, when
+    // it cannot be written. The write is atomic: a kill leaves the old file or the new one.
+    bool write_file_jsnobj(const std::string& name, platform::base_dir dir, const nlohmann::json& value);
+    // The decoded file; null when it is missing or unreadable, or does not decode.
+    nlohmann::json read_file_jsnobj(const std::string& name, platform::base_dir dir = platform::base_dir::resource);
+    // The value's JSON text; outside debug mode "zzz" and that text scrambled.
+    std::string jsn_zzz_encode(const nlohmann::json& value);
+    // Unscrambles a text that begins with "zzz", then safe_jsn_decode.
+    nlohmann::json jsn_zzz_decode(std::string_view text);
+    // Drops a leading byte-order mark and parses the rest; a failure is logged as a failed
+    // safe call "safeJsnDecode" and gives null.
+    nlohmann::json safe_jsn_decode(std::string_view text);
+
 private:
     bool admit_press(int64_t window_ms);
     platform::listener protect(int64_t window_ms, const char* counted_phase, platform::listener handler,
@@ -145,6 +167,9 @@ private:
     std::optional<int64_t> _press_time;
     // Wrappers and timers hold this weakly: a handler outliving the framework does nothing.
     std::shared_ptr<mod_utils*> _self;
+    // The native extension's wrapper is built after us, so it is found on first use.
+    mod_kxext* _kxext = nullptr;
+    mod_kxext& kxext();
 };
 
 template <class F, class... A>

@@ -8,18 +8,6 @@ namespace kx {
 
 namespace {
 
-// Plain JSON only: the scrambled "zzz" form needs the decoder, which loads after us, so
-// such a file reads as nothing, like any other text that does not decode.
-nlohmann::json read_plain_json(const std::string& path) {
-    auto text = platform::file_system::read_all(path);
-    if (!text) return nullptr;
-    std::string_view body = *text;
-    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
-    if (body.starts_with("zzz")) return nullptr;
-    auto value = nlohmann::json::parse(body, nullptr, false);
-    return value.is_discarded() ? nlohmann::json(nullptr) : value;
-}
-
 std::optional<double> read_number(const std::string& text) {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -29,7 +17,7 @@ std::optional<double> read_number(const std::string& text) {
 
 }  // namespace
 
-syscfg::syscfg(registry& reg) : _engine(reg.engine()) {}
+syscfg::syscfg(registry& reg) : _registry(reg), _engine(reg.engine()) {}
 
 void syscfg::init() {
     read_debug_file();
@@ -39,9 +27,8 @@ void syscfg::init() {
 }
 
 void syscfg::read_debug_file() {
-    auto path = _engine.files().find_resource(debug_file);
-    if (!path) return;
-    auto doc = read_plain_json(*path);
+    if (!_engine.files().find_resource(debug_file)) return;
+    auto doc = _registry.get<mod_utils>("kobaltix.mod_utils").read_file_jsnobj(debug_file);
     if (doc.is_object() && doc.contains("debug")) _debug_file_value = doc["debug"];
 }
 

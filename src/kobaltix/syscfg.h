@@ -37,6 +37,8 @@ public:
 private:
     void read_debug_file();
 
+    // The debug file is read in the stored form, whose reader is built after us.
+    registry& _registry;
     platform::engine& _engine;
     std::optional<bool> _debug;
     bool _simulator = false;

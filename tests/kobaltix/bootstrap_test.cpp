@@ -1,6 +1,7 @@
 #include "kobaltix/bootstrap.h"
 
 #include "fw_env.h"
+#include "kobaltix/enc.h"
 #include "kobaltix/syscfg.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,7 @@ TEST(bootstrap, a_missing_framework_module_stops_it_with_an_error_naming_the_mod
     kx_test::fw_env env;
     kx::registry partial(*env.eng);
     partial.define("kobaltix.syscfg", [](kx::registry& r) { return std::make_shared<kx::syscfg>(r); });
+    partial.define("kobaltix.enc", [](kx::registry& r) { return std::make_shared<kx::enc>(r); });
     try {
         kx::bootstrap(partial);
         FAIL() << "no error";
