@@ -2,6 +2,7 @@
 
 #include "kobaltix/log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -9,26 +10,35 @@ namespace kx {
 static_assert(scrambler::default_key.size() == 159, "the stored files were written with a 159-byte key");
 
 scrambler::scrambler(std::string key, uint8_t constant)
-    : _key(key.empty() ? std::string(default_key) : std::move(key)), _constant(constant) {}
+    : _key(key.empty() ? std::string(default_key) : std::move(key)), _constant(constant) {
+    const size_t k_len = _key.size();
+    _forward.resize(2 * k_len);
+    _reverse.resize(2 * k_len);
+    for (size_t j = 0; j < 2 * k_len; ++j) {
+        // Unsigned bytes wrap, which is the mod 256 of both directions.
+        auto add = static_cast<uint8_t>(static_cast<uint8_t>(_key[j % k_len]) + _constant);
+        _forward[j] = add;
+        _reverse[j] = static_cast<uint8_t>(-add);
+    }
+}
 
 std::string scrambler::encode(std::string_view text, bool reverse) const {
     std::string out(text.size(), '\0');
     const size_t k_len = _key.size();
-    // The key position of byte n is (n - 1 + n / K) mod K (from 0), walked without a division
-    // per byte: it steps by one, and by one more whenever n reaches a multiple of K.
-    size_t pos = 0;
-    size_t until_shift = k_len;  // bytes left until n is the next multiple of K
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (--until_shift == 0) {
-            until_shift = k_len;
-            if (++pos == k_len) pos = 0;
-        }
-        auto b = static_cast<uint8_t>(text[i]);
-        auto k = static_cast<uint8_t>(_key[pos]);
-        // Unsigned bytes wrap, which is the mod 256 of both directions.
-        out[i] = static_cast<char>(reverse ? static_cast<uint8_t>(b - k - _constant)
-                                           : static_cast<uint8_t>(b + k + _constant));
-        if (++pos == k_len) pos = 0;
+    const uint8_t* shifts = reverse ? _reverse.data() : _forward.data();
+    // The key position of byte i (from 0) is (i + q) mod K, q = floor((i + 1) / K). Over a
+    // run of bytes with the same q the positions climb by one from the run's first, so each
+    // run reads the doubled key from one place without wrapping: a loop the compiler
+    // vectorises. The first run is one byte short of K, every later one is K long.
+    const auto* in = reinterpret_cast<const uint8_t*>(text.data());
+    auto* to = reinterpret_cast<uint8_t*>(out.data());
+    size_t i = 0, q = 0, run_end = std::min(text.size(), k_len - 1);
+    while (i < text.size()) {
+        const uint8_t* k = shifts + (i + q) % k_len;
+        for (size_t j = 0, len = run_end - i; j < len; ++j) to[i + j] = static_cast<uint8_t>(in[i + j] + k[j]);
+        i = run_end;
+        ++q;
+        run_end = std::min(text.size(), i + k_len);
     }
     return out;
 }

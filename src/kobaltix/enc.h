@@ -44,6 +44,8 @@ public:
 private:
     std::string _key;
     uint8_t _constant;
+    // Key byte + constant (and its negation, to undo it) for key positions 0 to 2K - 1.
+    std::vector<uint8_t> _forward, _reverse;
 };
 
 // The scrambler a build's settings ask for. Each setting that cannot be used falls back to
