@@ -4,6 +4,9 @@
 #include "kobaltix/fix_alert.h"
 #include "kobaltix/kobaltix_private.h"
 #include "kobaltix/log.h"
+#include "kobaltix/mgr_audio.h"
+#include "kobaltix/mgr_lang.h"
+#include "kobaltix/mgr_res.h"
 #include "kobaltix/mod_appinfo.h"
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_kxext.h"
@@ -38,6 +41,10 @@ void register_framework_modules(registry& reg) {
     define_module<log>(reg, "kobaltix.log");
     define_module<mod_utils>(reg, "kobaltix.mod_utils");
     define_module<mod_random>(reg, "kobaltix.mod_random");
+    define_module<mod_imagesheet>(reg, "kobaltix.mod_imagesheet");
+    define_module<mgr_res>(reg, "kobaltix.mgr_res");
+    define_module<mgr_lang>(reg, "kobaltix.mgr_lang");
+    define_module<mgr_audio>(reg, "kobaltix.mgr_audio");
     define_module<fix_alert>(reg, "kobaltix.fix_alert");
     define_module<mod_busy>(reg, "kobaltix.mod_busy");
     define_module<enc>(reg, "kobaltix.enc");

@@ -29,6 +29,8 @@ inline constexpr framework_binding framework_bindings[] = {
     {"mod_utils", "kobaltix.mod_utils"},
     {"mod_random", "kobaltix.mod_random"},
     {"mod_kxext", "kobaltix.mod_kxext"},
+    {"mgr_res", "kobaltix.mgr_res"},
+    {"mgr_lang", "kobaltix.mgr_lang"},
 };
 
 struct overridable_manager {

@@ -63,7 +63,7 @@ TEST_F(bootstrap_test, an_unbound_manager_gets_the_frameworks_own_when_the_build
     EXPECT_EQ(gamenetworks_builds, 1);
     ASSERT_TRUE(reg.is_bound("mgr_gamenetworks"));
     EXPECT_FALSE(reg.bound("mgr_gamenetworks")->is_old_mod());
-    EXPECT_FALSE(reg.is_bound("mgr_audio"));
+    EXPECT_TRUE(reg.is_bound("mgr_audio"));  // this build has its own audio manager
     EXPECT_FALSE(reg.is_bound("mgr_tutorial"));
 }
 
