@@ -4,6 +4,7 @@
 #include "kobaltix/fix_alert.h"
 #include "kobaltix/kobaltix_private.h"
 #include "kobaltix/log.h"
+#include "kobaltix/mgr_popup.h"
 #include "kobaltix/mgr_audio.h"
 #include "kobaltix/mgr_lang.h"
 #include "kobaltix/mgr_res.h"
@@ -51,6 +52,7 @@ void register_framework_modules(registry& reg) {
     define_module<mod_kxext>(reg, "kobaltix.mod_kxext");
     define_module<mod_data>(reg, "kobaltix.mod_data");
     define_module<mod_appinfo>(reg, "kobaltix.mod_appinfo");
+    define_module<mgr_popup>(reg, "kobaltix.mgr_popup");
     define_module<kobaltix_private>(reg, "kobaltix.kobaltix_private");
     define_module<kobaltix_public>(reg, facade_module);
 }
