@@ -2,6 +2,9 @@
 
 #include "kobaltix/fix_alert.h"
 #include "kobaltix/log.h"
+#include "kobaltix/mgr_audio.h"
+#include "kobaltix/mgr_lang.h"
+#include "kobaltix/mgr_popup.h"
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_kxext.h"
 #include "kobaltix/mod_utils.h"
@@ -58,6 +61,8 @@ void kobaltix_private::init(const migration_callback& on_migrate) {
     // The services, in this order: action queue, analytics, ads hub, server client (with its
     // reply handler), the ads' scene hooks, social network, strings, levels, audio (unless the
     // game brought its own), game network (likewise).
+    _reg.get<mgr_lang>("kobaltix.mgr_lang").init();
+    if (auto* audio = _reg.bound_as<mgr_audio>("mgr_audio"); audio && !audio->is_old_mod()) audio->init();
 
     if (!is_set(_data.get("sys", "open_times"))) {
         _data.set("sys", "open_times", 1);
@@ -123,7 +128,12 @@ void kobaltix_private::onSystemCall(const platform::event& ev) {
 bool kobaltix_private::onKey(const platform::event& ev) {
     if (ev.data.value("keyName", "") != "back" || ev.phase != "up") return false;
     if (_reg.get<mod_kxext>("kobaltix.mod_kxext").go_back()) return true;
-    // An open popup takes the key before the scene.
+    if (auto* popups = _reg.bound_as<mgr_popup>("mgr_popup")) {
+        if (auto top = popups->getTopScene()) {
+            if (top->has_go_back()) _utils.scall([&top] { top->go_back(); });
+            return true;
+        }
+    }
     if (auto* s = _engine.scenes().current(); s && s->has_go_back()) _utils.scall([s] { s->go_back(); });
     return true;
 }

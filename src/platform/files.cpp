@@ -67,7 +67,8 @@ std::optional<std::string> file_system::read_all(const std::string& path) {
 }
 
 bool file_system::write_atomic(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    // One fixed name: a save cut short leaves at most this one file, which the next save replaces.
+    std::string tmp = path + ".tmp";
     {
         std::FILE* f = std::fopen(tmp.c_str(), "wb");
         if (!f) return false;

@@ -2,6 +2,7 @@
 #include "kobaltix/kobaltix_private.h"
 #include "kobaltix/kobaltix_public.h"
 #include "kobaltix/mod_data.h"
+#include "kobaltix/mgr_popup.h"
 #include "kobaltix/mod_utils.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,42 @@ TEST_F(startup, the_back_key_goes_to_the_scene_and_is_always_consumed_on_android
         EXPECT_EQ(env->eng->key_event(c.key, c.phase), c.consumed) << c.scene << " " << c.key << " " << c.phase;
         EXPECT_EQ(presses, c.presses);
     }
+}
+
+// A dialog that counts its back presses, or has no back handler at all.
+class back_dialog : public kx::dlg_scene {
+public:
+    back_dialog(bool takes, int& presses) : _takes(takes), _presses(presses) {}
+    bool has_go_back() const override { return _takes; }
+    void go_back() override { ++_presses; }
+
+private:
+    bool _takes;
+    int& _presses;
+};
+
+TEST_F(startup, an_open_popup_takes_the_back_key_before_the_scene) {
+    start();
+    int scene_presses = 0, popup_presses = 0;
+    env->eng->scenes().register_scene("with", [&] { return std::make_unique<back_scene>(true, scene_presses); });
+    env->eng->scenes().goto_scene("with");
+    for (bool takes : {true, false})
+        env->reg->define(takes ? "pop_takes" : "pop_deaf", [&popup_presses, takes](kx::registry&) {
+            return std::make_shared<back_dialog>(takes, popup_presses);
+        });
+    auto& popups = env->reg->get<kx::mgr_popup>("kobaltix.mgr_popup");
+    popups.show("pop_deaf");
+    env->eng->advance(100);
+    EXPECT_TRUE(env->eng->key_event("back", "up"));
+    EXPECT_EQ(scene_presses + popup_presses, 0);  // a popup without a back handler still keeps the key
+    popups.show("pop_takes");
+    env->eng->advance(100);
+    EXPECT_TRUE(env->eng->key_event("back", "up"));
+    EXPECT_EQ(popup_presses, 1);
+    popups.hideAll();
+    env->eng->advance(1000);
+    EXPECT_TRUE(env->eng->key_event("back", "up"));
+    EXPECT_EQ(scene_presses, 1);
 }
 
 TEST_F(startup, apple_devices_have_no_back_key_listener) {
