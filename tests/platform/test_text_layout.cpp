@@ -53,6 +53,8 @@ struct face_case {
     bool bold, italic;
 };
 
+void PrintTo(const face_case& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
 class font_names : public ::testing::TestWithParam<face_case> {};
 
 TEST_P(font_names, map_to_an_installed_file_of_the_named_face) {
