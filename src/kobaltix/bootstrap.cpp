@@ -8,6 +8,7 @@
 #include "kobaltix/mgr_audio.h"
 #include "kobaltix/mgr_lang.h"
 #include "kobaltix/mgr_res.h"
+#include "kobaltix/mgr_tui.h"
 #include "kobaltix/mod_appinfo.h"
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_kxext.h"
@@ -15,6 +16,7 @@
 #include "kobaltix/mod_random.h"
 #include "kobaltix/mod_utils.h"
 #include "kobaltix/syscfg.h"
+#include "kobaltix/ui_label.h"
 
 namespace kx {
 
@@ -45,6 +47,8 @@ void register_framework_modules(registry& reg) {
     define_module<mod_imagesheet>(reg, "kobaltix.mod_imagesheet");
     define_module<mgr_res>(reg, "kobaltix.mgr_res");
     define_module<mgr_lang>(reg, "kobaltix.mgr_lang");
+    define_module<ui_label>(reg, "kobaltix.ui_label");
+    define_module<mgr_tui>(reg, "kobaltix.mgr_tui");
     define_module<mgr_audio>(reg, "kobaltix.mgr_audio");
     define_module<fix_alert>(reg, "kobaltix.fix_alert");
     define_module<mod_busy>(reg, "kobaltix.mod_busy");

@@ -23,9 +23,11 @@ struct framework_binding {
 
 // Loaded and bound in this order; each one's dependencies are built first, depth first.
 inline constexpr framework_binding framework_bindings[] = {
+    {"ui_label", "kobaltix.ui_label"},
     {"enc", "kobaltix.enc"},
     {"syscfg", "kobaltix.syscfg"},
     {"log", "kobaltix.log"},
+    {"mgr_tui", "kobaltix.mgr_tui"},
     {"mod_utils", "kobaltix.mod_utils"},
     {"mod_random", "kobaltix.mod_random"},
     {"mod_kxext", "kobaltix.mod_kxext"},
