@@ -91,7 +91,6 @@ private:
     void build_looks();
     std::shared_ptr<group> build_nine(const nine_frames& frames);
     std::shared_ptr<group> build_picture(int frame, const std::string& file);
-    void place_caption();
 
     engine& _eng;
     button_options _opts;

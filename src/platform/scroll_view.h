@@ -16,6 +16,7 @@
 // content size is the scroll size or what the content group holds, whichever is larger.
 // Past a limit the content follows the finger at half the rate and springs back on
 // release; with bounces off it stops at the limit. A quick release glides on (momentum).
+// A view that scrolls both ways keeps still along a way its content fits in.
 //
 // The listener hears "touch" events with `target` the view and the phases "began",
 // "moved", "ended" and "cancelled" of the drags the view itself carries out.
@@ -80,6 +81,9 @@ public:
     bool dragging() const { return _dragging; }
     bool moving() const { return _moving != 0; }
 
+    // Whether a drag moves the content that way now (see wants_drag).
+    bool moves_horizontally() const;
+    bool moves_vertically() const;
     // Whether the touch in ev has moved past the threshold in a direction this view scrolls.
     bool wants_drag(const event& ev) const;
     // Takes over a touch that `holder` holds: the holder is sent "cancelled", the view gets
@@ -90,6 +94,7 @@ public:
     point child_origin() const override;
 
 protected:
+    engine& host() const { return _eng; }
     // Called after the content moved: by a drag at once, by a glide or scroll once a frame.
     virtual void content_moved() {}
 
@@ -98,12 +103,13 @@ private:
     void begin_drag(event& ev);
     void drag_to(const event& ev);
     void end_drag(event& ev);
-    void release(int64_t time);
+    // Springs back inside the limits, or glides on after a quick release.
+    void release();
     // Moves the content by a transition; tells content_moved once a frame meanwhile.
     void animate_to(double x, double y, int64_t time_ms, easing_fn ease, std::function<void()> on_complete);
     void watch_frames();
-    void on_animation_done(transition_id id);
     double follow(double raw, double lo) const;
+    double unfollow(double pos, double lo) const;
     void notify(const event& ev, const std::string& phase);
 
     engine& _eng;

@@ -86,25 +86,28 @@ private:
         double top = 0, height = 0;
         color row_color;
         nlohmann::json data;
-        std::shared_ptr<group> view;
-        // The touch in progress on this row.
-        bool touched = false;
-        bool tap_allowed = false;
+        std::shared_ptr<group> view;  // while drawn
+        bool touched = false;         // a touch that began on the row goes on
+        bool tap_allowed = false;     // the touch ended in a release: its tap counts
     };
+    // Entries are shared so a callback that adds or deletes rows cannot pull one from under us.
+    using row_ptr = std::shared_ptr<row_entry>;
     static scroll_view_options view_options(const table_view_options& o);
     // Draws the rows in view, tears down those far out of it.
     void update_rows();
+    void update_once();
     void render_row(size_t index);
     void tear_down(row_entry& r);
-    bool on_row_touch(size_t index, event& ev);
-    bool on_row_tap(size_t index, event& ev);
-    void tell(size_t index, const std::string& phase, const event* touch);
+    bool on_row_touch(const row_ptr& row, size_t index, event& ev);
+    bool on_row_tap(const row_ptr& row, size_t index);
+    bool on_the_row(const row_entry& row, double x, double y) const;
+    void tell(const row_ptr& row, size_t index, const std::string& phase, const event* touch);
 
     table_view_options _opts;
-    std::vector<row_entry> _rows;
+    std::vector<row_ptr> _rows;
     double _total_height = 0;
     bool _updating = false;
-    uint64_t _generation = 0;  // bumped by delete_all_rows: stale row listeners go quiet
+    bool _update_again = false;
 };
 
 std::shared_ptr<table_view> make_table_view(engine& eng, table_view_options opts);
