@@ -2,6 +2,7 @@
 // The loop and the services it steps. One thread runs everything, in this order each
 // frame: input, timers and transitions (with posted completions and frame listeners),
 // pending scene changes, then drawing. Worker threads only post completions.
+#include "platform/analytics.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/device.h"
@@ -46,6 +47,11 @@ public:
     audio_service& audio() { return *_audio; }
     void set_audio(std::unique_ptr<audio_service> a) {
         _audio = a ? std::move(a) : std::make_unique<silent_audio_service>();
+    }
+    // The analytics library; the simulator's silent one unless a test puts in a fake.
+    analytics_service& analytics() { return *_analytics; }
+    void set_analytics(std::unique_ptr<analytics_service> a) {
+        _analytics = a ? std::move(a) : std::make_unique<silent_analytics_service>();
     }
     const engine_config& config() const { return _cfg; }
     double content_width() const { return _cfg.content_width; }
@@ -123,6 +129,7 @@ private:
     std::deque<std::function<void()>> _posted;
     // Goes before the post queue: an SDL service posts there from its own thread until it closes.
     std::unique_ptr<audio_service> _audio = std::make_unique<silent_audio_service>();
+    std::unique_ptr<analytics_service> _analytics = std::make_unique<silent_analytics_service>();
     struct queued_input {
         bool is_key;
         std::string a, phase;
