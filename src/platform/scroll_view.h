@@ -117,8 +117,8 @@ private:
     std::shared_ptr<rect> _backdrop;  // takes touches on empty parts of the view
     std::shared_ptr<group> _content;
     bool _dragging = false;
-    double _start_x = 0, _start_y = 0;          // finger, where the drag is measured from
-    double _base_x = 0, _base_y = 0;            // content position then
+    double _start_x = 0, _start_y = 0;  // where the finger went down: the drag counts from there
+    double _base_x = 0, _base_y = 0;    // the content position then, as the finger would have it
     struct sample {
         int64_t time;
         double x, y;
