@@ -1,0 +1,225 @@
+#include "game/round_rules.h"
+
+#include "kobaltix/mod_random.h"
+#include "kobaltix/utf8_text.h"
+
+#include <optional>
+
+namespace game {
+
+namespace {
+
+// Draws for a free key slot before the letter takes the lowest free slot instead.
+constexpr int slot_draws = 300;
+
+int64_t char_length(std::string_view text) { return static_cast<int64_t>(kx::utf8_length(text)); }
+
+// The width a piece of an answer takes in the grid.
+int64_t row_length(std::string_view text) { return char_length(replace_brace(text)); }
+
+std::vector<std::string> split_at(std::string_view text, char sep) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find(sep, from)) != std::string_view::npos; from = at + 1)
+        parts.emplace_back(text.substr(from, at - from));
+    parts.emplace_back(text.substr(from));
+    return parts;
+}
+
+std::string join(const std::vector<std::string>& words, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to; ++i) out += (i == from ? "" : " ") + words[i];
+    return out;
+}
+
+using length_fn = int64_t (*)(std::string_view);
+
+int64_t sum_lengths(const std::vector<std::string>& words, size_t from, size_t to, length_fn length) {
+    int64_t n = 0;
+    for (size_t i = from; i < to; ++i) n += length(words[i]);
+    return n;
+}
+
+std::string trim_spaces(std::string text) {
+    size_t a = 0, b = text.size();
+    while (a < b && is_ascii_space(text[a])) ++a;
+    while (b > a && is_ascii_space(text[b - 1])) --b;
+    return text.substr(a, b - a);
+}
+
+// Two, three or four words split into two rows at a word boundary, trying the splits in
+// the order players found most natural; a split fits when each row's words (spaces not
+// counted) are within the row width.
+std::optional<answer_rows> word_layout(const std::vector<std::string>& words, int64_t g, length_fn length) {
+    static const std::vector<size_t> splits_by_count[] = {{}, {}, {1}, {2, 1}, {2, 1, 3}};
+    if (words.size() < 2 || words.size() > 4) return std::nullopt;
+    size_t n = words.size();
+    for (size_t cut : splits_by_count[n]) {
+        if (sum_lengths(words, 0, cut, length) <= g && sum_lengths(words, cut, n, length) <= g)
+            return answer_rows{join(words, 0, cut), join(words, cut, n)};
+    }
+    return std::nullopt;
+}
+
+// A long answer cut after the row width. The cut position counts the parentheses in, so a
+// parenthesised word on the first row does not push letters past its end.
+answer_rows cut_layout(std::string_view answer, int64_t g) {
+    int64_t parens = char_length(answer) - row_length(answer);
+    int64_t k = g + parens;
+    std::string at = kx::utf8_sub(replace_brace(answer), k, k);
+    if (at.size() == 1 && is_ascii_space(at[0]))
+        return {kx::utf8_sub(answer, 1, k - 1), trim_spaces(kx::utf8_sub(answer, k))};
+    if (at == "-") return {kx::utf8_sub(answer, 1, k), kx::utf8_sub(answer, k)};
+    return {kx::utf8_sub(answer, 1, k) + "-", kx::utf8_sub(answer, k + 1)};
+}
+
+}  // namespace
+
+game_type_rules rules_for_game_type(std::string_view gametype) {
+    game_type_rules r;
+    if (gametype == "boards" || gametype == "brazzel" || gametype == "zoomin") {
+        r.key_count = 16;
+        r.grid_col = 8;
+    }
+    r.mirror_picture = gametype == "mirror";
+    r.zoom_picture = gametype == "zoomin";
+    return r;
+}
+
+std::string key_letters(const nlohmann::json& guess_letters) {
+    if (guess_letters.is_string() && !guess_letters.get_ref<const std::string&>().empty())
+        return guess_letters.get<std::string>();
+    return std::string(latin_letters);
+}
+
+std::string choice_letters_of(const nlohmann::json& choice_letters) {
+    return choice_letters.is_string() ? choice_letters.get<std::string>() : std::string();
+}
+
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool is_ascii_punct(char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string replace_brace(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != '(' && c != ')') out += c;
+    return out;
+}
+
+std::string answer_no_space(std::string_view answer) {
+    std::string without_groups;
+    for (size_t i = 0; i < answer.size(); ++i) {
+        if (answer[i] == '(') {
+            size_t j = i + 1;
+            while (j < answer.size() && is_ascii_letter(answer[j])) ++j;
+            if (j > i + 1 && j < answer.size() && answer[j] == ')') {
+                i = j;
+                continue;
+            }
+        }
+        without_groups += answer[i];
+    }
+    std::string typed;
+    for (char c : without_groups)
+        if (!is_ascii_space(c) && !is_ascii_punct(c)) typed += c;
+    return typed;
+}
+
+int special_char_count(std::string_view text) {
+    int n = 0;
+    for (char c : text)
+        if (is_ascii_punct(c) && c != '(' && c != ')') ++n;
+    return n;
+}
+
+bool holds_char(std::string_view text, std::string_view ch) {
+    if (ch.empty()) return false;
+    for (const auto& c : kx::utf8_chars(text))
+        if (c == ch) return true;
+    return false;
+}
+
+std::string filler_alphabet(std::string_view answernospace, std::string_view letters, std::string_view choice) {
+    for (const auto& c : kx::utf8_chars(answernospace))
+        if (holds_char(choice, c)) return std::string(letters) + std::string(choice);
+    return std::string(letters);
+}
+
+std::vector<std::string> deal_keys(int64_t level_id, std::string_view answernospace, int key_count,
+                                   std::string_view alphabet) {
+    kx::random_generator gen = kx::mod_random::new_random_obj(level_id);
+    std::vector<std::string> slots(static_cast<size_t>(std::max(key_count, 0)));
+    std::vector<bool> taken(slots.size(), false);
+    auto place = [&](size_t s, const std::string& ch) {
+        if (taken[s]) return false;
+        taken[s] = true;
+        slots[s] = ch;
+        return true;
+    };
+    for (const auto& ch : kx::utf8_chars(answernospace)) {
+        if (slots.empty()) break;
+        bool placed = false;
+        for (int draw = 0; draw < slot_draws && !placed; ++draw)
+            placed = place(static_cast<size_t>(gen.random(1, key_count) - 1), ch);
+        for (size_t s = 0; s < slots.size() && !placed; ++s) placed = place(s, ch);
+    }
+    // One draw for every slot, filled or not: the sequence, and so every filler, depends
+    // only on the level id and the answer.
+    auto fillers = kx::utf8_chars(alphabet);
+    for (size_t s = 0; s < slots.size(); ++s) {
+        if (fillers.empty()) break;
+        auto pos = gen.random(1, static_cast<int64_t>(fillers.size()));
+        if (!taken[s]) slots[s] = fillers[static_cast<size_t>(pos - 1)];
+    }
+    return slots;
+}
+
+answer_rows layout_answer(std::string_view answer, int grid_col) {
+    const int64_t g = grid_col;
+    auto words = split_at(answer, ' ');
+    if (words.size() == 1) {
+        auto pieces = split_at(words[0], '-');
+        if (pieces.size() == 2 && row_length(pieces[1]) <= g) words = {pieces[0] + "-", pieces[1]};
+    }
+    if (auto rows = word_layout(words, g, row_length)) return *rows;
+    if (row_length(answer) <= g) return {std::string(answer), ""};
+    return cut_layout(answer, g);
+}
+
+answer_rows layout_guide_answer(std::string_view title, int grid_col) {
+    const int64_t g = grid_col;
+    auto words = split_at(title, ' ');
+    if (auto rows = word_layout(words, g, char_length)) return *rows;
+    if (char_length(title) <= g) return {words[0], ""};
+    std::string at = kx::utf8_sub(title, g, g);
+    std::string first = at == " " ? kx::utf8_sub(title, 1, g - 1) : kx::utf8_sub(title, 1, g) + "-";
+    return {first, kx::utf8_sub(title, g + 1)};
+}
+
+bool rows_fit(const answer_rows& rows, int grid_col) {
+    for (std::string_view row : rows) {
+        if (row.ends_with('-')) row.remove_suffix(1);
+        if (row_length(row) > grid_col) return false;
+    }
+    return true;
+}
+
+std::string grid_cells(const answer_rows& rows, std::string_view letters) {
+    std::string cells;
+    bool in_parens = false;
+    for (const auto& row : rows) {
+        for (const auto& c : kx::utf8_chars(row)) {
+            if (c == "(") in_parens = true;
+            else if (c == ")") in_parens = false;
+            else if (c != "." && !in_parens && holds_char(letters, c)) cells += c;
+        }
+    }
+    return cells;
+}
+
+}  // namespace game
