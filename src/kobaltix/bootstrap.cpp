@@ -7,11 +7,14 @@
 #include "kobaltix/mgr_popup.h"
 #include "kobaltix/mgr_audio.h"
 #include "kobaltix/mgr_lang.h"
+#include "kobaltix/mgr_level.h"
+#include "kobaltix/mgr_levelhelper.h"
 #include "kobaltix/mgr_res.h"
 #include "kobaltix/mgr_tui.h"
 #include "kobaltix/mod_appinfo.h"
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_kxext.h"
+#include "kobaltix/mod_log_event.h"
 #include "kobaltix/mod_busy.h"
 #include "kobaltix/mod_random.h"
 #include "kobaltix/mod_utils.h"
@@ -47,6 +50,9 @@ void register_framework_modules(registry& reg) {
     define_module<mod_imagesheet>(reg, "kobaltix.mod_imagesheet");
     define_module<mgr_res>(reg, "kobaltix.mgr_res");
     define_module<mgr_lang>(reg, "kobaltix.mgr_lang");
+    define_module<mgr_level>(reg, "kobaltix.mgr_level");
+    define_module<mgr_levelhelper>(reg, "kobaltix.mgr_levelhelper");
+    define_module<mod_log_event>(reg, "kobaltix.mod_log_event");
     define_module<ui_label>(reg, "kobaltix.ui_label");
     define_module<mgr_tui>(reg, "kobaltix.mgr_tui");
     define_module<mgr_audio>(reg, "kobaltix.mgr_audio");

@@ -33,6 +33,8 @@ inline constexpr framework_binding framework_bindings[] = {
     {"mod_kxext", "kobaltix.mod_kxext"},
     {"mgr_res", "kobaltix.mgr_res"},
     {"mgr_lang", "kobaltix.mgr_lang"},
+    {"mgr_level", "kobaltix.mgr_level"},
+    {"mgr_levelhelper", "kobaltix.mgr_levelhelper"},
 };
 
 struct overridable_manager {

@@ -4,9 +4,11 @@
 #include "kobaltix/log.h"
 #include "kobaltix/mgr_audio.h"
 #include "kobaltix/mgr_lang.h"
+#include "kobaltix/mgr_level.h"
 #include "kobaltix/mgr_popup.h"
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_kxext.h"
+#include "kobaltix/mod_log_event.h"
 #include "kobaltix/mod_utils.h"
 #include "kobaltix/popup_broadcast.h"
 #include "kobaltix/syscfg.h"
@@ -61,7 +63,9 @@ void kobaltix_private::init(const migration_callback& on_migrate) {
     // The services, in this order: action queue, analytics, ads hub, server client (with its
     // reply handler), the ads' scene hooks, social network, strings, levels, audio (unless the
     // game brought its own), game network (likewise).
+    _reg.get<mod_log_event>("kobaltix.mod_log_event").init();
     _reg.get<mgr_lang>("kobaltix.mgr_lang").init();
+    _reg.get<mgr_level>("kobaltix.mgr_level").init();
     if (auto* audio = _reg.bound_as<mgr_audio>("mgr_audio"); audio && !audio->is_old_mod()) audio->init();
 
     if (!is_set(_data.get("sys", "open_times"))) {

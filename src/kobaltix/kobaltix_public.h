@@ -11,6 +11,8 @@
 namespace kx {
 
 class mod_appinfo;
+class mod_log_event;
+class mod_utils;
 
 class kobaltix_public : public module {
 public:
@@ -21,6 +23,11 @@ public:
 
     // The framework start-up; the game calls it once, right after the bootstrap.
     void init(const migration_callback& on_migrate = {});
+
+    // An analytics event; params a flat object of texts and numbers, or null for none.
+    void log_event(const std::string& name, const nlohmann::json& params = nullptr);
+    // "Use" with the tool's name, the play seconds and the highest level completed.
+    void _log_use_tools(const std::string& tool);
 
     nlohmann::json get_sys_value(const std::string& key) const;
     void set_sys_value(const std::string& key, nlohmann::json value);
@@ -50,6 +57,8 @@ private:
     kobaltix_private& _private;
     mod_data& _data;
     mod_appinfo& _appinfo;
+    mod_log_event& _log_event;
+    mod_utils& _utils;
 };
 
 }  // namespace kx

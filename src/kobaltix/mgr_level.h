@@ -164,7 +164,8 @@ private:
     void load_stages(const level_tables& tables);
     void load_stage(const nlohmann::json& entry, const std::string& order_key, const level_tables& tables,
                     std::optional<int>& prev_stage, std::optional<int>& prev_level);
-    void load_level(int levelid, stage_info& stage, const level_tables& tables, std::optional<int>& prev_level);
+    void load_level(int levelid, int sub_index, const stage_info& stage, const level_tables& tables,
+                    std::optional<int>& prev_level);
     std::vector<int> expand_levels(const nlohmann::json& text, const std::string& order_key) const;
     void check_level_chain() const;
 

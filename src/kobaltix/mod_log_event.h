@@ -45,6 +45,7 @@ private:
     mod_kxext& _kxext;
     mod_appinfo& _appinfo;
     std::string _debug_log_path;
+    bool _started = false;
 };
 
 }  // namespace kx
