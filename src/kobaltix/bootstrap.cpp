@@ -11,6 +11,7 @@
 #include "kobaltix/mgr_levelhelper.h"
 #include "kobaltix/mgr_res.h"
 #include "kobaltix/mgr_tui.h"
+#include "kobaltix/mgr_tui_0.h"
 #include "kobaltix/mod_appinfo.h"
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_kxext.h"
@@ -55,6 +56,7 @@ void register_framework_modules(registry& reg) {
     define_module<mod_log_event>(reg, "kobaltix.mod_log_event");
     define_module<ui_label>(reg, "kobaltix.ui_label");
     define_module<mgr_tui>(reg, "kobaltix.mgr_tui");
+    define_module<mgr_tui_0>(reg, "kobaltix.mgr_tui_0");
     define_module<mgr_audio>(reg, "kobaltix.mgr_audio");
     define_module<fix_alert>(reg, "kobaltix.fix_alert");
     define_module<mod_busy>(reg, "kobaltix.mod_busy");

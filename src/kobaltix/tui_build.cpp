@@ -36,7 +36,7 @@ tui_layout::extent parent_content(tui_build& b, const tui_node* parent) {
 // The box of a size entry against the parent; no box reads as 0 x 0 for kinds that must
 // have one to be drawn at all.
 tui_layout::extent box_against(tui_build& b, const json& entry, const tui_node* parent) {
-    return tui_layout::size_in(size_entry(entry), parent_content(b, parent)).value_or(tui_layout::extent{});
+    return tui_layout::size_in(tui_size_entry(b, entry), parent_content(b, parent)).value_or(tui_layout::extent{});
 }
 
 platform::color color_255(const json& c, double fallback_alpha = 255) {
@@ -68,9 +68,9 @@ void listen_unprotected(tui_build& b, tui_node& node, const char* event_name) {
 }
 
 void build_children(tui_build& b, json& entry, tui_node& node) {
-    json& children = entry["children"];
-    if (!children.is_array()) return;
-    for (auto& child : children) {
+    auto list = entry.find("children");
+    if (list == entry.end() || !list->is_array()) return;
+    for (auto& child : *list) {
         if (!child.is_object()) continue;
         child["filename"] = field(entry, "filename");
         node.adopt(b.build(child, &node));
@@ -81,6 +81,36 @@ tui_node_ptr assemble(tui_build& b, tui_node_ptr node, json& entry, tui_node* pa
     return tui_assemble(b, std::move(node), entry, parent);
 }
 
+// Rotation, mirroring, opacity, blend mode and touches, each only when the entry has it.
+void apply_looks(tui_build& b, tui_node& node, const json& entry) {
+    auto& o = *node.obj();
+    if (const json& r = field(entry, "rotation"); !r.is_null()) o.rotation = number_or(r);
+    if (const json& flip = field(entry, "flip"); flip.is_array()) {
+        if (flip.size() > 0 && is_set(flip[0])) o.x_scale = -o.x_scale;
+        if (flip.size() > 1 && is_set(flip[1])) o.y_scale = -o.y_scale;
+    }
+    if (const json& a = field(entry, "alpha"); !a.is_null()) o.alpha = number_or(a, 1);
+    if (auto mode = blend_of(field(entry, "blendmode"))) o.blend = *mode;
+    if (is_set(entry, "touchable")) {
+        listen_unprotected(b, node, "touch");
+        listen_unprotected(b, node, "tap");
+    }
+}
+
+// The older form's order: placed first, then scaled around the placed origin (the scale is
+// not part of the placement), then the looks and the children of its three kinds.
+tui_node_ptr assemble_older(tui_build& b, tui_node_ptr node, json& entry, tui_node* parent) {
+    node->tui_updateLayout(parent);
+    if (const json& scale = field(entry, "scale"); !scale.is_null()) {
+        platform::point s = tui_layout::pair_of(scale, 1);
+        node->obj()->x_scale = s.x;
+        node->obj()->y_scale = s.y;
+    }
+    apply_looks(b, *node, entry);
+    const std::string& t = node->tui_type;
+    if (t == "group" || t == "spritegroup" || t == "button") build_children(b, entry, *node);
+    return node;
+}
 
 // A label's text from the string tables, when they hold its full id.
 void translate(tui_build& b, tui_node& node) {
@@ -149,9 +179,10 @@ tui_node_ptr new_sprite(tui_build& b, json& entry, tui_node* parent) {
     }
     auto picture = b.mgr.res().newImage(*spec);
     if (!field(entry, "children").is_array()) return assemble(b, make_node("sprite", picture), entry, parent);
-    // With children: a group holding the picture by its top-left corner, its box the picture.
+    // With children: a group holding the picture by its top-left corner (older form: by its
+    // centre), its box the picture.
     auto g = std::make_shared<platform::group>();
-    picture->anchor_x = picture->anchor_y = 0;
+    picture->anchor_x = picture->anchor_y = b.older ? 0.5 : 0;
     g->insert(picture);
     auto node = make_node("spritegroup", g);
     node->tui_content = tui_layout::extent{picture->image_width, picture->image_height};
@@ -304,6 +335,52 @@ tui_node_ptr new_emitter(tui_build& b, json& entry, tui_node* parent) {
     return node;
 }
 
+// Older form: equal frames cut from the plain picture "res/" + image[2] (no resource
+// lookup); it always plays, at full opacity, mirrored when `reverse` is set.
+tui_node_ptr old_animation(tui_build& b, json& entry, tui_node* parent) {
+    const json& image = field(entry, "image");
+    std::string file = "res/" + (image.is_array() && image.size() > 1 ? text_or(image[1]) : "");
+    int frames = static_cast<int>(integer_or(field(entry, "s_numFrames")));
+    json cut = {{"width", field(entry, "s_width")}, {"height", field(entry, "s_height")}, {"numFrames", frames}};
+    auto sheet = b.mgr.sheets().sheet_from_options(file, platform::base_dir::resource, cut, json::object());
+    if (!sheet) {
+        b.report(entry, "no frames for the animation", file);
+        return nullptr;
+    }
+    json sequence = {{"name", field(entry, "s_name")},
+                     {"start", field(entry, "s_start")},
+                     {"count", field(entry, "s_count")},
+                     {"time", field(entry, "s_time")}};
+    int count = sheet->frame_count();
+    auto spr = std::make_shared<named_sprite>(
+        std::move(*sheet), mgr_res::to_sequences(mgr_res::fill_sequence(sequence, static_cast<size_t>(count)), count));
+    b.mgr.engine().animate(spr);
+    auto node = assemble(b, make_node("animation", spr), entry, parent);
+    spr->play(b.mgr.engine().now());
+    spr->alpha = 1;
+    if (is_set(entry, "reverse")) spr->x_scale = -spr->x_scale;
+    return node;
+}
+
+// Kinds the older form does not know: they build nothing there.
+tui_node_ptr not_in_older_form(tui_build& b, json& entry, tui_node*) {
+    b.report(entry, "no such kind in the older layout form; nothing built", field(entry, "type"));
+    return nullptr;
+}
+
+const std::map<std::string, builder, std::less<>>& older_builders() {
+    static const std::map<std::string, builder, std::less<>> table = {
+        {"group", &new_group},           {"rect", &new_rect},
+        {"animation", &old_animation},   {"sprite", &new_sprite},
+        {"scale9sprite", &new_scale9sprite}, {"button", &tui_new_older_button},
+        {"label", &new_label},           {"labelbmf", &new_labelbmf},
+        {"inputtext", &new_inputtext},   {"tui", &new_tui},
+        {"scrollview", &tui_new_scrollview}, {"container", &not_in_older_form},
+        {"emitter", &not_in_older_form},
+    };
+    return table;
+}
+
 const std::map<std::string, builder, std::less<>>& builders() {
     static const std::map<std::string, builder, std::less<>> table = {
         {"group", &new_group},         {"container", &new_container},
@@ -326,36 +403,33 @@ tui_node_ptr tui_assemble(tui_build& b, tui_node_ptr node, json& entry, tui_node
     node->obj()->id = node->id;
     node->set_parent(parent);
     node->filename = text_or(field(entry, "filename"));
-    node->animatedProperties = field(entry, "animatedProperties");
+    if (!b.older) node->animatedProperties = field(entry, "animatedProperties");
+    node->older_form = b.older;
     if (const json& pos = field(entry, "pos"); !pos.is_null()) node->tui_pos = pos;
     if (const json& anchor = field(entry, "anchor"); !anchor.is_null()) node->tui_anchor = anchor;
-    node->tui_size = size_entry(entry);
+    node->tui_size = tui_size_entry(b, entry);
     node->set_owner(b.mgr.alive());
+    if (b.older) return assemble_older(b, std::move(node), entry, parent);
     if (const json& scale = field(entry, "scale"); !scale.is_null()) {
         node->tui_scale = tui_layout::pair_of(scale, 1);
         node->obj()->x_scale = node->tui_scale.x;
         node->obj()->y_scale = node->tui_scale.y;
     }
     node->tui_updateLayout(parent);
-    auto& o = *node->obj();
-    if (const json& r = field(entry, "rotation"); !r.is_null()) o.rotation = number_or(r);
-    if (const json& flip = field(entry, "flip"); flip.is_array()) {
-        if (flip.size() > 0 && is_set(flip[0])) o.x_scale = -o.x_scale;
-        if (flip.size() > 1 && is_set(flip[1])) o.y_scale = -o.y_scale;
-    }
-    if (const json& a = field(entry, "alpha"); !a.is_null()) o.alpha = number_or(a, 1);
-    if (auto mode = blend_of(field(entry, "blendmode"))) o.blend = *mode;
-    if (const json& v = field(entry, "visible"); !v.is_null()) o.visible = is_set(v);
-    if (is_set(entry, "touchable")) {
-        listen_unprotected(b, *node, "touch");
-        listen_unprotected(b, *node, "tap");
-    }
+    apply_looks(b, *node, entry);
+    if (const json& v = field(entry, "visible"); !v.is_null()) node->obj()->visible = is_set(v);
     const std::string& t = node->tui_type;
     if (t == "group" || t == "container" || t == "spritegroup" || t == "button") build_children(b, entry, *node);
     return node;
 }
 
 tui_node_ptr tui_make_node(const std::string& type, platform::object_ptr obj) { return tui_node::make(type, obj); }
+
+const json& tui_size_entry(const tui_build& b, const json& entry) {
+    static const json whole_parent = {100, 100, 1};
+    const json& given = size_entry(entry);
+    return given.is_null() && b.older ? whole_parent : given;
+}
 
 tui_event tui_event_for(platform::event& ev, tui_node* node) {
     return tui_event{ev.name, ev.phase, node, ev.x, ev.y, ev.x_start, ev.y_start, &ev};
@@ -376,8 +450,9 @@ const std::vector<std::string>& tui_node_kinds() {
 
 tui_node_ptr tui_build::build(json& entry, tui_node* parent) {
     std::string kind = text_or(field(entry, "type"));
-    auto it = builders().find(kind);
-    if (it == builders().end()) {
+    const auto& table = older ? older_builders() : builders();
+    auto it = table.find(kind);
+    if (it == table.end()) {
         report(entry, "unknown node kind; nothing built", kind);
         return nullptr;
     }

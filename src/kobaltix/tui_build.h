@@ -16,6 +16,9 @@ class mgr_tui;
 struct tui_build {
     mgr_tui& mgr;
     tui_options_ptr options;
+    // The older layout form: fewer kinds, another assembly order, placement by reference
+    // points, and a missing size entry that means the whole parent.
+    bool older = false;
 
     // newTUIObject: dispatches by the entry's kind; nothing for a kind no builder knows.
     tui_node_ptr build(nlohmann::json& entry, tui_node* parent);
@@ -28,6 +31,8 @@ struct tui_build {
 const std::vector<std::string>& tui_node_kinds();
 
 // Shared by the builders.
+// The entry's size entry: `boxsize`, else `contentsize`, else none (older form: the whole parent).
+const nlohmann::json& tui_size_entry(const tui_build& b, const nlohmann::json& entry);
 tui_node_ptr tui_make_node(const std::string& type, platform::object_ptr obj);
 // The common assembly that every builder ends with (assembletObj).
 tui_node_ptr tui_assemble(tui_build& b, tui_node_ptr node, nlohmann::json& entry, tui_node* parent);
@@ -38,5 +43,7 @@ tui_event tui_event_for(platform::event& ev, tui_node* node);
 // The builders of the platform's controls (tui_build_controls.cpp).
 tui_node_ptr tui_new_button(tui_build& b, nlohmann::json& entry, tui_node* parent);
 tui_node_ptr tui_new_scrollview(tui_build& b, nlohmann::json& entry, tui_node* parent);
+// The older form's picture buttons, which go straight to the layout's handler.
+tui_node_ptr tui_new_older_button(tui_build& b, nlohmann::json& entry, tui_node* parent);
 
 }  // namespace kx

@@ -18,6 +18,8 @@ namespace {
 using nlohmann::json;
 
 constexpr double zoom_on_touch = 1.2;
+// The older form's buttons protect presses for this long unless told otherwise.
+constexpr int64_t older_protectedms = 500;
 
 std::string second_of(const json& pair) { return pair.is_array() && pair.size() > 1 ? text_or(pair[1]) : ""; }
 std::string first_of(const json& pair) { return pair.is_array() && !pair.empty() ? text_or(pair[0]) : ""; }
@@ -117,10 +119,22 @@ void set_pictures(tui_build& b, const json& entry, platform::button_options& o) 
     }
 }
 
-int64_t protection_window(const tui_build& b, const json& entry) {
+int64_t protection_window(const tui_build& b, const json& entry, int64_t fallback) {
     if (auto own = to_integer(field(entry, "protectedms"))) return *own;
     if (b.options && b.options->protectedms) return *b.options->protectedms;
-    return mgr_tui::default_protectedms;
+    return fallback;
+}
+
+// The layout's handler at the moment of the event, behind the app-wide press protection.
+platform::listener protected_layout_handler(tui_build& b, const json& entry, const std::weak_ptr<tui_node>& weak,
+                                            int64_t fallback_window) {
+    auto to_handler = [weak, options = b.options](platform::event& ev) {
+        auto node = weak.lock();
+        if (!node) return false;
+        tui_event te = tui_event_for(ev, node.get());
+        return tui_to_layout_handler(options, te);
+    };
+    return b.mgr.utils().protect_press_func(protection_window(b, entry, fallback_window), to_handler);
 }
 
 // Every event of a layout button: the press sound and zoom, then the layout's handler
@@ -128,13 +142,7 @@ int64_t protection_window(const tui_build& b, const json& entry) {
 platform::listener button_events(tui_build& b, const json& entry, const std::weak_ptr<tui_node>& weak) {
     std::string sound = text_or(field(entry, "playsound"));
     bool zoom = is_set(entry, "zoomontouch");
-    auto to_handler = [weak, options = b.options](platform::event& ev) {
-        auto node = weak.lock();
-        if (!node) return false;
-        tui_event te = tui_event_for(ev, node.get());
-        return tui_to_layout_handler(options, te);
-    };
-    platform::listener protected_handler = b.mgr.utils().protect_press_func(protection_window(b, entry), to_handler);
+    platform::listener protected_handler = protected_layout_handler(b, entry, weak, mgr_tui::default_protectedms);
     std::weak_ptr<mgr_tui*> mgr = b.mgr.alive();
     return [weak, mgr, sound, zoom, protected_handler](platform::event& ev) {
         auto node = weak.lock();
@@ -184,11 +192,43 @@ tui_node_ptr tui_new_button(tui_build& b, json& entry, tui_node* parent) {
     return tui_assemble(b, node, entry, parent);
 }
 
+tui_node_ptr tui_new_older_button(tui_build& b, json& entry, tui_node* parent) {
+    const json& def = field(entry, "imagedefault");
+    if (second_of(def).empty()) {
+        b.report(entry, "a button of the older form needs imagedefault [sheet, file]", def);
+        return nullptr;
+    }
+    platform::button_options o;
+    o.id = text_or(field(entry, "id"));
+    o.file_default = picture_path(b, entry, second_of(def));
+    if (const json& over = field(entry, "imageover"); !over.is_null()) o.file_over = picture_path(b, entry, second_of(over));
+    auto btn = platform::make_button(b.mgr.engine(), std::move(o));
+    auto node = tui_make_node("button", btn);
+    node->tui_content = tui_layout::extent{btn->look_width(), btn->look_height()};
+    if (field(entry, "children").is_array()) {
+        auto inner = btn->make<platform::group>();
+        inner->x = -btn->look_width() / 2;
+        inner->y = -btn->look_height() / 2;
+        node->set_content_group(inner.get());
+    }
+    platform::listener to_layout = protected_layout_handler(b, entry, node, older_protectedms);
+    std::weak_ptr<tui_node> weak = node;
+    btn->set_on_event([weak, to_layout](platform::event& ev) {
+        auto n = weak.lock();
+        if (!n) return false;
+        if (auto own = n->press_handler()) {
+            tui_event te = tui_event_for(ev, n.get());
+            return own(te);
+        }
+        return to_layout(ev);
+    });
+    return tui_assemble(b, node, entry, parent);
+}
+
 tui_node_ptr tui_new_scrollview(tui_build& b, json& entry, tui_node* parent) {
-    tui_layout::extent box =
-        tui_layout::size_in(field(entry, "boxsize").is_null() ? field(entry, "contentsize") : field(entry, "boxsize"),
-                            parent ? parent->tui_contentSize() : b.mgr.screen_size())
-            .value_or(tui_layout::extent{});
+    tui_layout::extent box = tui_layout::size_in(tui_size_entry(b, entry),
+                                                 parent ? parent->tui_contentSize() : b.mgr.screen_size())
+                                 .value_or(tui_layout::extent{});
     platform::scroll_view_options o;
     o.id = text_or(field(entry, "id"));
     o.width = o.scroll_width = box.width;

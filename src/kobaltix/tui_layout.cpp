@@ -47,6 +47,10 @@ platform::point position_in(const nlohmann::json& pos, extent parent) {
     return {x_by_unit(x, xunit, parent.width), y_by_unit(y, yunit, parent.height)};
 }
 
+platform::point position_by_mode(const nlohmann::json& pos, extent parent) {
+    return by_mode(at(pos, 0), at(pos, 1), static_cast<int>(at(pos, 2)), parent);
+}
+
 std::optional<extent> size_in(const nlohmann::json& size, extent p) {
     if (!size.is_array()) return extent{};
     double w = at(size, 0), h = at(size, 1);

@@ -20,6 +20,10 @@ struct extent {
 // that is not a list stands at [0, 0, 0].
 platform::point position_in(const nlohmann::json& pos, extent parent);
 
+// The older layout form reads every position entry as [x, y, mode] (a missing mode is 0),
+// ignoring anything after the mode.
+platform::point position_by_mode(const nlohmann::json& pos, extent parent);
+
 // A size entry [w, h, mode] against a parent box. A missing entry is 0 x 0; a mode other
 // than 0 to 4 gives no box at all.
 std::optional<extent> size_in(const nlohmann::json& size, extent parent);

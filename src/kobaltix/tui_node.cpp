@@ -200,6 +200,7 @@ void tui_node::apply_box(std::optional<tui_layout::extent> box) {
 }
 
 void tui_node::place(const parent_ref& parent) {
+    if (older_form) return place_older(parent);
     auto* obj = _obj;
     if (tui_type == "group" || tui_type == "tui" || tui_type == "container")
         apply_box(tui_layout::size_in(tui_size, content_size_of(parent)));
@@ -213,6 +214,51 @@ void tui_node::place(const parent_ref& parent) {
     platform::point p = position_against(tui_pos, parent);
     obj->x = p.x;
     obj->y = p.y;
+}
+
+// ---- Placement of the older form
+
+namespace {
+bool is_older_origin_kind(const std::string& t) { return is_origin_kind(t) || t == "button"; }
+}  // namespace
+
+platform::point tui_node::reference_point() const {
+    tui_layout::extent own = tui_contentSize();
+    platform::point a = tui_layout::pair_of(tui_anchor, 0);
+    if (is_older_origin_kind(tui_type)) return {own.width * a.x, own.height * (1 - a.y)};
+    return {own.width * (a.x - 0.5), own.height * (0.5 - a.y)};
+}
+
+platform::point tui_node::tui_updateReference() {
+    platform::point a = tui_layout::pair_of(tui_anchor, 0);
+    bool origin = is_older_origin_kind(tui_type);
+    _obj->anchor_x = origin ? 0 : a.x;
+    _obj->anchor_y = origin ? 0 : 1 - a.y;
+    return reference_point();
+}
+
+void tui_node::place_older(const parent_ref& parent) {
+    tui_layout::extent within = content_size_of(parent);
+    if (tui_type == "group" || tui_type == "tui") apply_box(tui_layout::size_in(tui_size, within));
+    platform::point ref = tui_updateReference();
+    platform::point p = tui_layout::position_by_mode(tui_pos, within);
+    const std::string& t = tui_type;
+    if (is_older_origin_kind(t) || t == "scale9sprite") {
+        p.x -= ref.x;
+        p.y -= ref.y;
+    }
+    if (t == "spritegroup") {
+        // Its origin is its picture's centre, and that stands on the position.
+        p.x += ref.x;
+        p.y += ref.y;
+    }
+    if (parent.node && parent.node->tui_type == "spritegroup") {
+        platform::point up = parent.node->reference_point();
+        p.x -= up.x;
+        p.y -= up.y;
+    }
+    _obj->x = p.x;
+    _obj->y = p.y;
 }
 
 void tui_node::tui_updateLayout() { place(layout_parent()); }

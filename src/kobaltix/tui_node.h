@@ -84,6 +84,8 @@ public:
     // The box: used to place the node and as the content size of its children.
     std::optional<tui_layout::extent> tui_content;
     nlohmann::json animatedProperties;
+    // Built by the loader of the older layout form, which places nodes by reference points.
+    bool older_form = false;
 
     // Root only: the document's sequences and auto-play loop count, the running timeline.
     nlohmann::json sequences;
@@ -133,6 +135,10 @@ public:
     void tui_updateLayout(const tui_node* parent);
     // Places every descendant again, each before its own children.
     void tui_updateChildrenLayout();
+    // Older form: sets the display anchor and gives the reference point, the point of the
+    // node's box that its position stands for, measured from its origin (the kinds whose
+    // box hangs from their origin) or from its centre (the others).
+    platform::point tui_updateReference();
 
     // Adds this node's tracks of the sequence, then its children's; true when any were added.
     bool fillTimeLineSet(tui_timeline& timeline, const std::string& sequence_id);
@@ -170,6 +176,8 @@ private:
     tui_layout::extent content_size_of(const parent_ref& parent) const;
     platform::point position_against(const nlohmann::json& pos, const parent_ref& parent) const;
     void place(const parent_ref& parent);
+    void place_older(const parent_ref& parent);
+    platform::point reference_point() const;
     void apply_box(std::optional<tui_layout::extent> box);
     tui_layout::extent screen_size() const;
     std::vector<tui_track> tracks_of(const nlohmann::json& properties) const;

@@ -293,12 +293,27 @@ TEST_F(tui_loader, text_fields_are_left_out_for_now) {
     EXPECT_TRUE(root->find("next"));
 }
 
-TEST_F(tui_loader, a_file_of_the_older_form_needs_the_older_loader) {
-    json old = document({});
-    old.erase("ver");
-    env.layout("old.tui", old);
-    EXPECT_EQ(env.tui().loadtui("old.tui"), nullptr);
-    EXPECT_NE(env.error_log().find("old.tui: a layout of the older form"), std::string::npos) << env.error_log();
+TEST_F(tui_loader, files_of_the_older_form_go_to_the_older_loader) {
+    json v2 = document({node("container", "clip", {{"boxsize", {5, 5, 0}}}), node("group", "kept")});
+    v2["ver"] = 2;
+    env.layout("v2.tui", v2);
+    json bare = v2;
+    bare.erase("ver");
+    env.layout("bare.tui", bare);
+    for (const char* name : {"v2.tui", "bare.tui"}) {
+        auto root = env.tui().loadtui(name);
+        ASSERT_TRUE(root) << name;
+        EXPECT_TRUE(root->older_form) << name;
+        EXPECT_TRUE(root->find("kept")) << name;
+        EXPECT_FALSE(root->find("clip")) << name;  // the older form has no containers
+    }
+    json v3 = v2;
+    v3["ver"] = 3;
+    env.layout("v3.tui", v3);
+    auto current = env.tui().loadtui("v3.tui");
+    ASSERT_TRUE(current);
+    EXPECT_FALSE(current->older_form);
+    EXPECT_TRUE(current->find("clip"));
 }
 
 // ---- Sequences, through a timeline that records what it was given.
