@@ -1,25 +1,23 @@
 #include "kobaltix/tui_node.h"
 
+#include "kobaltix/c_timeline.h"
 #include "kobaltix/mgr_res.h"
 #include "kobaltix/mgr_tui.h"
 #include "kobaltix/ui_label.h"
 #include "kobaltix/values.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace kx {
 
 namespace {
 
-const char* const easing_names[] = {"linear",    "inSine",     "outSine",     "inOutSine", "inElastic",
-                                    "outElastic", "inOutElastic", "inBounce",  "outBounce", "inOutBounce",
-                                    "inBack",    "outBack",    "outInBack"};
-
-// Codes 1 to 13 name a curve; any other code holds the value and then jumps.
+// Codes 1 to 13 name a curve; any other code, or none at all, holds the value and then
+// jumps (a keyframe that lost its easing must not stop the whole sequence).
 std::string easing_name(const nlohmann::json& easing) {
     auto code = to_integer(field(easing, "type"));
-    if (!code || *code < 1 || *code > 13) return {};
-    return easing_names[*code - 1];
+    return code ? timeline_easing::name_of_code(*code) : std::string();
 }
 
 void set_fill(platform::display_object& o, const platform::color& c) {
@@ -56,6 +54,8 @@ bool is_origin_kind(const std::string& t) {
 namespace {
 // The listener slot that holds a display object's node: no event has this name.
 constexpr const char* keeper_slot = "kx.tui_node";
+// Where the keeper answers while node_of asks it; single-threaded like the whole tree.
+thread_local tui_node_ptr* asked_node = nullptr;
 }  // namespace
 
 tui_node_ptr tui_node::make(std::string tui_type, const platform::object_ptr& obj) {
@@ -64,8 +64,22 @@ tui_node_ptr tui_node::make(std::string tui_type, const platform::object_ptr& ob
     owned->_obj = obj.get();
     tui_node_ptr handle(obj, owned.get());
     owned->_self = handle;
-    obj->add_listener(keeper_slot, [owned](platform::event&) { return false; });
+    obj->add_listener(keeper_slot, [owned](platform::event&) {
+        if (!asked_node) return false;
+        *asked_node = owned->handle();
+        return true;
+    });
     return handle;
+}
+
+tui_node_ptr tui_node::node_of(platform::display_object& obj) {
+    tui_node_ptr found;
+    asked_node = &found;
+    platform::event ask;
+    ask.name = keeper_slot;
+    obj.dispatch(ask);
+    asked_node = nullptr;
+    return found;
 }
 
 void tui_node::set_parent(tui_node* parent) { _parent = parent ? parent->_self : std::weak_ptr<tui_node>(); }
@@ -378,6 +392,7 @@ std::shared_ptr<tui_timeline> tui_node::play(const std::string& name, int loops,
     auto timeline = owner ? (*owner)->new_timeline() : nullptr;
     if (!timeline) return nullptr;
     fillTimeLineSet(*timeline, getSequenceId(name));
+    timeline->bind_to(display());  // a root removed some other way still stops its timeline
     timeline->play(loops, std::move(on_done));
     _timeline = timeline;
     return timeline;

@@ -66,6 +66,8 @@ public:
 
     // A new node of the kind, owned from now on by the display object.
     static tui_node_ptr make(std::string tui_type, const platform::object_ptr& obj);
+    // The node a display object of a layout carries; nothing for any other object.
+    static tui_node_ptr node_of(platform::display_object& obj);
 
     tui_node() = default;
     tui_node(const tui_node&) = delete;

@@ -150,6 +150,30 @@ TEST_F(tui_buttons, a_press_handler_takes_the_button_over) {
     EXPECT_TRUE(sounds->plays.empty());
 }
 
+TEST_F(tui_buttons, a_press_handler_on_another_node_listens_to_its_touches_until_it_is_removed) {
+    env.layout("t.tui", document({node("rect", "pad", {{"boxsize", {50, 50, 0}}, {"anchor", {0, 1}}, {"pos", {300, 300, 1}}})}));
+    auto root = env.load("t.tui", record());
+    ASSERT_TRUE(root);
+    auto pad = root->find("pad");
+    std::vector<std::string> own;
+    pad->set_press_handler([&](kx::tui_event& e) {
+        own.push_back(e.id() + ":" + e.phase);
+        return true;
+    });
+    env.tap(320, 320);
+    EXPECT_EQ(own, (std::vector<std::string>{"pad:began", "pad:ended"}));
+    EXPECT_TRUE(seen.empty());
+
+    // A removed node keeps nothing of the handler: its display object may outlive it.
+    platform::object_ptr kept = pad->display();
+    pad->tui_removeSelf();
+    platform::event ev;
+    ev.name = "touch";
+    ev.phase = "began";
+    EXPECT_FALSE(kept->dispatch(ev));
+    EXPECT_EQ(own.size(), 2u);
+}
+
 TEST_F(tui_buttons, the_handler_set_later_in_the_options_reaches_the_buttons) {
     auto options = std::make_shared<kx::tui_options>();
     ASSERT_TRUE(load_button({}, options));

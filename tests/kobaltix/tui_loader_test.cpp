@@ -110,6 +110,9 @@ TEST_F(tui_loader, finding_hiding_and_removing_nodes) {
     EXPECT_EQ(root->find("deep")->parent_obj(), grp.get());  // depth first, first match
     EXPECT_TRUE(root->find("in_button"));
     EXPECT_FALSE(root->find("nothing"));
+    // From a display object back to its node, as a timeline holding only objects needs.
+    EXPECT_EQ(kx::tui_node::node_of(*grp->obj()), grp);
+    EXPECT_EQ(kx::tui_node::node_of(*env.env.eng->stage()), nullptr);
 
     EXPECT_TRUE(root->set_child_visible("grp", false));
     EXPECT_FALSE(grp->obj()->visible);
@@ -283,6 +286,19 @@ TEST_F(tui_loader, emitters_take_their_picture_from_the_game_resources) {
     EXPECT_NE(e->path.find("res/spark.png"), std::string::npos);
     env.advance(500);
     EXPECT_FALSE(e->particles.empty());
+}
+
+TEST_F(tui_loader, a_tip_shows_in_the_middle_of_the_screen_and_fades_away) {
+    auto tip = env.tui().showTip("Saved");
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->parent(), env.env.eng->stage().get());
+    auto b = tip->content_bounds();
+    EXPECT_DOUBLE_EQ((b.x_min + b.x_max) / 2, env.env.eng->content_width() / 2);
+    EXPECT_DOUBLE_EQ((b.y_min + b.y_max) / 2, env.env.eng->content_height() / 2);
+    env.advance(750);
+    EXPECT_NEAR(tip->alpha, 0.5, 0.05);
+    env.advance(800);
+    EXPECT_TRUE(tip->removed());
 }
 
 TEST_F(tui_loader, text_fields_are_left_out_for_now) {
