@@ -81,7 +81,8 @@ tui_node_ptr assemble(tui_build& b, tui_node_ptr node, json& entry, tui_node* pa
     return tui_assemble(b, std::move(node), entry, parent);
 }
 
-// Rotation, mirroring, opacity, blend mode and touches, each only when the entry has it.
+// Rotation, mirroring, opacity, blend mode, visibility (not in the older form) and
+// touches, each only when the entry has it.
 void apply_looks(tui_build& b, tui_node& node, const json& entry) {
     auto& o = *node.obj();
     if (const json& r = field(entry, "rotation"); !r.is_null()) o.rotation = number_or(r);
@@ -91,6 +92,7 @@ void apply_looks(tui_build& b, tui_node& node, const json& entry) {
     }
     if (const json& a = field(entry, "alpha"); !a.is_null()) o.alpha = number_or(a, 1);
     if (auto mode = blend_of(field(entry, "blendmode"))) o.blend = *mode;
+    if (const json& v = field(entry, "visible"); !v.is_null() && !b.older) o.visible = is_set(v);
     if (is_set(entry, "touchable")) {
         listen_unprotected(b, node, "touch");
         listen_unprotected(b, node, "tap");
@@ -417,7 +419,6 @@ tui_node_ptr tui_assemble(tui_build& b, tui_node_ptr node, json& entry, tui_node
     }
     node->tui_updateLayout(parent);
     apply_looks(b, *node, entry);
-    if (const json& v = field(entry, "visible"); !v.is_null()) node->obj()->visible = is_set(v);
     const std::string& t = node->tui_type;
     if (t == "group" || t == "container" || t == "spritegroup" || t == "button") build_children(b, entry, *node);
     return node;
