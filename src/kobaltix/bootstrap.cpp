@@ -1,5 +1,6 @@
 #include "kobaltix/bootstrap.h"
 
+#include "kobaltix/c_timeline.h"
 #include "kobaltix/enc.h"
 #include "kobaltix/fix_alert.h"
 #include "kobaltix/kobaltix_private.h"
@@ -57,6 +58,7 @@ void register_framework_modules(registry& reg) {
     define_module<ui_label>(reg, "kobaltix.ui_label");
     define_module<mgr_tui>(reg, "kobaltix.mgr_tui");
     define_module<mgr_tui_0>(reg, "kobaltix.mgr_tui_0");
+    define_module<c_timeline>(reg, "kobaltix.c_timeline");
     define_module<mgr_audio>(reg, "kobaltix.mgr_audio");
     define_module<fix_alert>(reg, "kobaltix.fix_alert");
     define_module<mod_busy>(reg, "kobaltix.mod_busy");

@@ -29,6 +29,7 @@ inline constexpr framework_binding framework_bindings[] = {
     {"log", "kobaltix.log"},
     {"mgr_tui", "kobaltix.mgr_tui"},
     {"mod_utils", "kobaltix.mod_utils"},
+    {"c_timeline", "kobaltix.c_timeline"},
     {"mod_random", "kobaltix.mod_random"},
     {"mod_kxext", "kobaltix.mod_kxext"},
     {"mgr_res", "kobaltix.mgr_res"},

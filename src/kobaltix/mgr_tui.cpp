@@ -1,5 +1,6 @@
 #include "kobaltix/mgr_tui.h"
 
+#include "kobaltix/c_timeline.h"
 #include "kobaltix/log.h"
 #include "kobaltix/mgr_audio.h"
 #include "kobaltix/mgr_lang.h"
@@ -33,11 +34,12 @@ mgr_audio* mgr_tui::audio() {
 tui_layout::extent mgr_tui::screen_size() const { return {_engine.content_width(), _engine.content_height()}; }
 
 std::shared_ptr<tui_timeline> mgr_tui::new_timeline() {
-    if (!timeline_maker) {
-        _log.error("mgr_tui  no timeline to play layout sequences on");
-        return nullptr;
-    }
-    return timeline_maker();
+    if (timeline_maker) return timeline_maker();
+    // The timeline class is bound after this module, so it is asked for only when a
+    // layout first plays.
+    if (_registry.is_known(timeline_module)) return _registry.get<c_timeline>(timeline_module).new_timeline();
+    _log.error("mgr_tui  no timeline to play layout sequences on");
+    return nullptr;
 }
 
 std::string mgr_tui::layout_name(const std::string& path) {

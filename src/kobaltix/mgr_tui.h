@@ -69,7 +69,9 @@ public:
     // "dlg/pop_complete.tui" gives "pop_complete": the last part less its extension.
     static std::string layout_name(const std::string& path);
 
-    // Makes the timelines that layout sequences play on; without one, `play` plays nothing.
+    static constexpr const char* timeline_module = "kobaltix.c_timeline";
+    // Makes the timelines that layout sequences play on; when none is set, the timeline
+    // class of the framework makes them.
     tui_timeline_maker timeline_maker;
     std::shared_ptr<tui_timeline> new_timeline();
 

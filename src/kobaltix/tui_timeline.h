@@ -38,6 +38,8 @@ public:
     // The callback gets "completed" or "canceled".
     virtual bool play(int loops, std::function<void(const std::string& type)> on_done) = 0;
     virtual void cancel() = 0;
+    // The layout root it plays for: once that is gone or removed, the timeline cancels itself.
+    virtual void bind_to(platform::object_ref owner) { (void)owner; }
 };
 
 using tui_timeline_maker = std::function<std::shared_ptr<tui_timeline>()>;
