@@ -1,9 +1,319 @@
 #include "game/mgr_game.h"
 
+#include "kobaltix/bootstrap.h"
+#include "kobaltix/kobaltix_public.h"
+#include "kobaltix/mgr_level.h"
+#include "kobaltix/mgr_res.h"
+#include "kobaltix/values.h"
+
+#include <algorithm>
+
 namespace game {
 
+namespace {
+
+constexpr const char* beat_table_file = "dat/percent.jsn";
+
+std::string stage_key(int stageid) { return std::to_string(stageid); }
+
+std::optional<int> to_id(const nlohmann::json& v) {
+    auto n = kx::to_integer(v);
+    return n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
+}
+
+// Level groups are compared as numbers where they are numbers, so 3 and "3" are one group.
+std::string group_key(const nlohmann::json& level) {
+    if (auto n = kx::to_number(level)) return kx::number_text(*n);
+    return kx::text_or(level);
+}
+
+}  // namespace
+
+mgr_game::mgr_game(kx::registry& reg) : _reg(reg) {}
+
+// The entry script builds this module before the framework, so the framework's modules are
+// reached on first use rather than at construction.
+kx::kobaltix_public& mgr_game::kobaltix() {
+    if (!_kobaltix) _kobaltix = &_reg.get<kx::kobaltix_public>(kx::facade_module);
+    return *_kobaltix;
+}
+
+kx::mgr_level& mgr_game::levels() {
+    if (!_levels) _levels = &_reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    return *_levels;
+}
+
+kx::mgr_res& mgr_game::res() {
+    if (!_res) _res = &_reg.get<kx::mgr_res>("kobaltix.mgr_res");
+    return *_res;
+}
+
 void mgr_game::init() {
-    // The game state is kept in the framework's data store; nothing to load ahead of the menus yet.
+    auto& fw = kobaltix();
+    gametype = kx::text_or(fw.get_app_info("gametype"));
+    auto rules = rules_for_game_type(gametype);
+    key_count = rules.key_count;
+    grid_col = rules.grid_col;
+    letters = key_letters(fw.get_app_params("guess_letters"));
+    choice_letters = choice_letters_of(fw.get_app_params("choice_letters"));
+    gamedata["percent"] = res().readObjfromFile(beat_table_file);
+}
+
+// ---- Rounds
+
+std::string mgr_game::getLetters(std::string_view answer) const {
+    return filler_alphabet(answer, letters, choice_letters);
+}
+
+std::shared_ptr<round_record> mgr_game::get_level_info(int levelid) {
+    kx::level_info* level = levels().get_level_info(levelid);
+    if (!level || !level->has_jsninfo()) return nullptr;
+    std::shared_ptr<round_record> round;
+    if (auto* held = std::any_cast<std::shared_ptr<round_record>>(&level->round)) round = *held;
+    if (!round) {
+        round = std::make_shared<round_record>();
+        level->round = round;
+    }
+    fill_round(*round, level->id, level->stageid, level->jsninfo, level->title);
+    return round;
+}
+
+void mgr_game::fill_round(round_record& round, int levelid, int stageid, const nlohmann::json& jsninfo,
+                          const std::string& title) const {
+    auto rules = rules_for_game_type(gametype);
+    std::string ftype = kx::text_or(kx::field(jsninfo, "ftype"));
+    std::string picture = "level/" + std::to_string(levelid);
+    round.id = levelid;
+    round.stageid = stageid;
+    round.answer = title;
+    round.answernospace = answer_no_space(title);
+    round.imageFile = picture + ftype;
+    round.imageFileNormal = rules.mirror_picture ? picture + "_n" + ftype : "";
+    round.imageFileZoom = rules.zoom_picture ? picture + "_z" + ftype : "";
+    round.defaultAnswer = kx::text_or(kx::field(jsninfo, "default_answer"));
+    round.flag = kx::text_or(kx::field(jsninfo, "flag"));
+    round.boards_count = to_id(kx::field(jsninfo, "boards_count"));
+    round.boards_flip_count = to_id(kx::field(jsninfo, "boards_flip_count"));
+    round.keys = deal_keys(levelid, round.answernospace, key_count, getLetters(round.answernospace));
+    round.answerLayout = layout_answer(round.answer, grid_col);
+    round.jsninfo = jsninfo;
+}
+
+// ---- Stages
+
+std::map<int, kx::stage_info> mgr_game::get_stage_list() {
+    std::map<int, kx::stage_info> list;
+    for (int id : levels().get_stage_ids())
+        if (auto info = levels().get_stage_info(id)) list.emplace(id, std::move(*info));
+    return list;
+}
+
+// The tables list a stage's levels ascending already; sorting the manager's own list keeps
+// first and last right for tables that do not.
+std::vector<int>* mgr_game::sorted_levelids(int stageid) {
+    auto* ids = levels().get_stage_levelids(stageid);
+    if (!ids || ids->empty()) return nullptr;
+    std::sort(ids->begin(), ids->end());
+    return ids;
+}
+
+std::optional<int> mgr_game::get_stage_first_levelid(int stageid) {
+    auto* ids = sorted_levelids(stageid);
+    return ids ? std::optional<int>(ids->front()) : std::nullopt;
+}
+
+std::optional<int> mgr_game::get_stage_last_levelid(int stageid) {
+    auto* ids = sorted_levelids(stageid);
+    return ids ? std::optional<int>(ids->back()) : std::nullopt;
+}
+
+std::optional<int> mgr_game::get_levelid_in_stage(int stageid) {
+    auto& cur = cur_levelids();
+    if (auto it = cur.find(stageid); it != cur.end()) return it->second;
+    return get_stage_first_levelid(stageid);
+}
+
+void mgr_game::set_cur_levelid_of_stage(int stageid, int levelid) {
+    cur_levelids()[stageid] = levelid;
+    store_cur_levelids();
+}
+
+std::shared_ptr<round_record> mgr_game::getCurRoundObj(int stageid) {
+    auto last = get_stage_last_levelid(stageid);
+    auto cur = get_levelid_in_stage(stageid);
+    if (!last || !cur) return nullptr;
+    if (*last < *cur) {
+        cur = get_stage_first_levelid(stageid);
+        set_cur_levelid_of_stage(stageid, *cur);
+    }
+    if (_cur_round && _cur_round->id == *cur) return _cur_round;
+    _cur_round = get_level_info(*cur);
+    return _cur_round;
+}
+
+round_data mgr_game::loadCurRoundData(int stageid) {
+    auto& datas = round_datas();
+    round_data state;
+    if (auto it = datas.find(stageid); it != datas.end()) state = it->second;
+    if (_cur_round) {
+        if (state.levelid && *state.levelid != _cur_round->id) state = round_data{};
+        state.levelid = _cur_round->id;
+    }
+    datas[stageid] = state;
+    store_round_datas();
+    return state;
+}
+
+void mgr_game::saveCurRoundData(int stageid, const std::optional<round_data>& state) {
+    auto& datas = round_datas();
+    if (state)
+        datas[stageid] = *state;
+    else
+        datas.erase(stageid);
+    store_round_datas();
+}
+
+void mgr_game::reset_stage(int stageid) {
+    if (auto first = get_stage_first_levelid(stageid)) set_cur_levelid_of_stage(stageid, *first);
+    saveCurRoundData(stageid, std::nullopt);
+}
+
+const std::map<std::string, std::vector<int>>& mgr_game::level_groups(int stageid) {
+    // The tables do not change during a run, so a stage is grouped once.
+    if (auto it = _level_list.find(stageid); it != _level_list.end()) return it->second;
+    auto& groups = _level_list[stageid];
+    if (auto* ids = levels().get_stage_levelids(stageid)) {
+        for (int id : *ids)
+            if (auto* level = levels().get_level_info(id)) groups[group_key(kx::field(level->jsninfo, "level"))].push_back(id);
+    }
+    for (auto& [key, ids] : groups) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
+    return groups;
+}
+
+std::optional<round_position> mgr_game::getRoundOfLevel(int stageid, int levelid) {
+    const auto& groups = level_groups(stageid);
+    kx::level_info* level = levels().get_level_info(levelid);
+    if (!level) return round_position{static_cast<int>(groups.size()) + 1, std::nullopt};
+    auto group = groups.find(group_key(kx::field(level->jsninfo, "level")));
+    if (group == groups.end()) return std::nullopt;
+    const auto& ids = group->second;
+    auto at = std::find(ids.begin(), ids.end(), levelid);
+    if (at == ids.end()) return std::nullopt;
+    return round_position{static_cast<int>(at - ids.begin()) + 1, static_cast<int>(ids.size())};
+}
+
+// ---- Packs
+
+const std::vector<int>& mgr_game::get_unlocked_stages() {
+    if (!_unlocked) load_stages_status(true);
+    return *_unlocked;
+}
+
+void mgr_game::set_unlocked_stages(int stageid) {
+    if (!_unlocked) load_stages_status(false);
+    _unlocked->push_back(stageid);
+    store_stages_status();
+}
+
+std::vector<std::string> mgr_game::get_stage_cleard() {
+    std::vector<std::string> cleared;
+    auto stored = kobaltix().get_app_value("stage_cleard");
+    if (stored.is_array())
+        for (const auto& id : stored)
+            if (auto t = kx::to_text(id)) cleared.push_back(*t);
+    return cleared;
+}
+
+void mgr_game::set_stage_cleard(int stageid) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& id : get_stage_cleard()) list.push_back(id);
+    list.push_back(stage_key(stageid));
+    kobaltix().set_app_value("stage_cleard", std::move(list));
+}
+
+bool mgr_game::is_stage_cleard(int stageid) {
+    auto cleared = get_stage_cleard();
+    return std::find(cleared.begin(), cleared.end(), stage_key(stageid)) != cleared.end();
+}
+
+bool mgr_game::get_pack_should_showlevelup(int stageid) {
+    auto owed = kobaltix().get_app_value("should_show_levelup");
+    return owed.is_object() && owed.contains(stage_key(stageid));
+}
+
+void mgr_game::set_pack_should_showlevelup(int stageid) {
+    auto owed = kobaltix().get_app_value("should_show_levelup");
+    if (!owed.is_object()) owed = nlohmann::json::object();
+    owed[stage_key(stageid)] = 1;
+    kobaltix().set_app_value("should_show_levelup", std::move(owed));
+}
+
+void mgr_game::clear_pack_should_showlevelup(int stageid) {
+    auto owed = kobaltix().get_app_value("should_show_levelup");
+    if (!owed.is_object()) return;
+    owed.erase(stage_key(stageid));
+    kobaltix().set_app_value("should_show_levelup", std::move(owed));
+}
+
+// ---- Stored values
+
+std::map<int, int>& mgr_game::cur_levelids() {
+    if (_cur_levelids) return *_cur_levelids;
+    _cur_levelids.emplace();
+    auto stored = kobaltix().get_app_value("cur_levelids");
+    if (stored.is_object())
+        for (const auto& [key, value] : stored.items()) {
+            auto stage = to_id(key), level = to_id(value);
+            if (stage && level) (*_cur_levelids)[*stage] = *level;
+        }
+    return *_cur_levelids;
+}
+
+void mgr_game::store_cur_levelids() {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [stage, level] : cur_levelids()) out[stage_key(stage)] = level;
+    kobaltix().set_app_value("cur_levelids", std::move(out));
+}
+
+std::map<int, round_data>& mgr_game::round_datas() {
+    if (_round_datas) return *_round_datas;
+    _round_datas.emplace();
+    auto stored = kobaltix().get_app_value("roundData");
+    if (stored.is_object())
+        for (const auto& [key, value] : stored.items())
+            if (auto stage = to_id(key); stage && value.is_object()) (*_round_datas)[*stage] = round_data::from_json(value);
+    return *_round_datas;
+}
+
+void mgr_game::store_round_datas() {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [stage, state] : round_datas()) out[stage_key(stage)] = state.to_json();
+    kobaltix().set_app_value("roundData", std::move(out));
+}
+
+void mgr_game::load_stages_status(bool from_tables) {
+    _unlocked.emplace();
+    auto stored = kobaltix().get_app_value("stages_status");
+    if (stored.is_object()) {
+        const auto& list = kx::field(stored, "unlocked");
+        if (list.is_array())
+            for (const auto& id : list)
+                if (auto n = to_id(id)) _unlocked->push_back(*n);
+        return;
+    }
+    if (!from_tables) return;
+    std::vector<int> ids = levels().get_stage_ids();
+    std::sort(ids.begin(), ids.end());
+    for (int id : ids)
+        if (auto info = levels().get_stage_info(id); info && info->unlocked == 1) _unlocked->push_back(id);
+    store_stages_status();
+}
+
+void mgr_game::store_stages_status() {
+    kobaltix().set_app_value("stages_status", {{"unlocked", *_unlocked}});
 }
 
 }  // namespace game
