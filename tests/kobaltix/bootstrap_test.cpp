@@ -3,6 +3,7 @@
 #include "fw_env.h"
 #include "kobaltix/enc.h"
 #include "kobaltix/syscfg.h"
+#include "kobaltix/ui_label.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,7 @@ TEST_F(bootstrap_test, an_unbound_manager_gets_the_frameworks_own_when_the_build
 TEST(bootstrap, a_missing_framework_module_stops_it_with_an_error_naming_the_module) {
     kx_test::fw_env env;
     kx::registry partial(*env.eng);
+    partial.define("kobaltix.ui_label", [](kx::registry& r) { return std::make_shared<kx::ui_label>(r); });
     partial.define("kobaltix.syscfg", [](kx::registry& r) { return std::make_shared<kx::syscfg>(r); });
     partial.define("kobaltix.enc", [](kx::registry& r) { return std::make_shared<kx::enc>(r); });
     try {
