@@ -13,13 +13,17 @@
 #include "kobaltix/mgr_res.h"
 #include "kobaltix/mgr_tui.h"
 #include "kobaltix/mgr_tui_0.h"
+#include "kobaltix/mod_alert.h"
 #include "kobaltix/mod_appinfo.h"
 #include "kobaltix/mod_data.h"
+#include "kobaltix/mod_iap.h"
 #include "kobaltix/mod_kxext.h"
+#include "kobaltix/mod_point.h"
 #include "kobaltix/mod_log_event.h"
 #include "kobaltix/mod_busy.h"
 #include "kobaltix/mod_random.h"
 #include "kobaltix/mod_utils.h"
+#include "kobaltix/scene_alert.h"
 #include "kobaltix/syscfg.h"
 #include "kobaltix/ui_label.h"
 
@@ -67,6 +71,11 @@ void register_framework_modules(registry& reg) {
     define_module<mod_data>(reg, "kobaltix.mod_data");
     define_module<mod_appinfo>(reg, "kobaltix.mod_appinfo");
     define_module<mgr_popup>(reg, "kobaltix.mgr_popup");
+    define_module<mod_alert>(reg, "kobaltix.mod_alert");
+    // A dialog: built afresh at every show and forgotten when it closes.
+    define_module<scene_alert>(reg, mod_alert::dialog_name);
+    define_module<mod_iap>(reg, "kobaltix.mod_iap");
+    define_module<mod_point>(reg, "kobaltix.mod_point");
     define_module<kobaltix_private>(reg, "kobaltix.kobaltix_private");
     define_module<kobaltix_public>(reg, facade_module);
 }

@@ -2,6 +2,7 @@
 
 #include "kobaltix/mod_appinfo.h"
 #include "kobaltix/mod_data.h"
+#include "kobaltix/mod_iap.h"
 #include "kobaltix/mod_log_event.h"
 #include "kobaltix/mod_utils.h"
 
@@ -22,6 +23,37 @@ void kobaltix_public::_log_use_tools(const std::string& tool) {
     _log_event.log_event("Use", {{"itemname", tool},
                                  {"playsecond", _utils.get_play_seconds()},
                                  {"max_level", _utils.get_max_level()}});
+}
+
+// The counters, coins and alert are found when first used, so that building the facade
+// does not build them.
+std::optional<int64_t> kobaltix_public::iap_get_var(const std::string& name) const {
+    return _reg.get<mod_iap>("kobaltix.mod_iap").iap_get_var(name);
+}
+
+void kobaltix_public::iap_set_var(const std::string& name, nlohmann::json value) {
+    _reg.get<mod_iap>("kobaltix.mod_iap").iap_set_var(name, std::move(value));
+}
+
+std::optional<int64_t> kobaltix_public::iap_inc_var(const std::string& name, const nlohmann::json& amount) {
+    return _reg.get<mod_iap>("kobaltix.mod_iap").iap_inc_var(name, amount);
+}
+
+bool kobaltix_public::iap_is_paid_var_name(const std::string& name) const {
+    return _reg.get<mod_iap>("kobaltix.mod_iap").iap_is_paid_var_name(name);
+}
+
+bool kobaltix_public::spend_point(const nlohmann::json& cost, spend_options options) {
+    return _reg.get<mod_point>("kobaltix.mod_point").spend_point(cost, std::move(options));
+}
+
+void kobaltix_public::point_set_label(platform::group& group, const point_label_options& options) {
+    _reg.get<mod_point>("kobaltix.mod_point").point_set_label(group, options);
+}
+
+void kobaltix_public::show_alert(const std::string& title, const std::string& content,
+                                 std::vector<std::string> buttons, alert_callback onComplete) {
+    _reg.get<mod_alert>("kobaltix.mod_alert").show_alert(title, content, std::move(buttons), std::move(onComplete));
 }
 
 nlohmann::json kobaltix_public::get_sys_value(const std::string& key) const { return _data.get("sys", key); }

@@ -2,11 +2,16 @@
 // The facade: the one object through which the game reaches the framework. Its operations
 // forward to the framework's modules; it keeps no state of its own.
 #include "kobaltix/kobaltix_private.h"
+#include "kobaltix/mod_alert.h"
+#include "kobaltix/mod_point.h"
 #include "kobaltix/registry.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kx {
 
@@ -28,6 +33,18 @@ public:
     void log_event(const std::string& name, const nlohmann::json& params = nullptr);
     // "Use" with the tool's name, the play seconds and the highest level completed.
     void _log_use_tools(const std::string& tool);
+
+    // The item counters and the coins (mod_iap.h, mod_point.h).
+    std::optional<int64_t> iap_get_var(const std::string& name) const;
+    void iap_set_var(const std::string& name, nlohmann::json value);
+    std::optional<int64_t> iap_inc_var(const std::string& name, const nlohmann::json& amount = 1);
+    bool iap_is_paid_var_name(const std::string& name) const;
+    bool spend_point(const nlohmann::json& cost, spend_options options = {});
+    void point_set_label(platform::group& group, const point_label_options& options = {});
+
+    // The framework's alert dialog (mod_alert.h).
+    void show_alert(const std::string& title, const std::string& content, std::vector<std::string> buttons,
+                    alert_callback onComplete = {});
 
     nlohmann::json get_sys_value(const std::string& key) const;
     void set_sys_value(const std::string& key, nlohmann::json value);
