@@ -98,6 +98,7 @@ void engine::update_animated(int64_t t) {
 
 void engine::frame() {
     int64_t t = now();
+    _sched.set_now(t);
     // 1. input
     while (!_input_queue.empty()) {
         auto in = std::move(_input_queue.front());

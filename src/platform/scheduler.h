@@ -53,6 +53,11 @@ public:
     // A callback that throws is logged and dropped; the step goes on.
     void update(int64_t now);
     int64_t now() const { return _now; }
+    // Moves the clock forward without firing anything, so timers and transitions made before
+    // the next update (by input handlers, say) count from the frame's own time.
+    void set_now(int64_t now) {
+        if (now > _now) _now = now;
+    }
     // Time of the earliest timer or transition still to do something, or -1.
     int64_t next_due() const;
 
