@@ -31,7 +31,6 @@ constexpr const char* beat_file = "res/dat/percent.jsn";
 constexpr const char* config_folder = "kobaltix_app/dat";
 constexpr const char* lang_folder = "kobaltix_app/lang";
 
-constexpr const char* game_types[] = {"normal", "boards", "brazzel", "zoomin", "mirror", "riddle", "emoji", "tandrelo"};
 // Coins a hint costs: the offers show them and spend them, so each must be there.
 constexpr const char* hint_prices[] = {"reveal_point", "remove_point", "skip_point", "morereveal_point"};
 // Amounts paid out or started with; each is optional.
@@ -51,14 +50,6 @@ std::optional<int> whole_number(const json& v) {
     auto n = kx::to_number(v);
     if (!n || !is_whole(*n) || std::fabs(*n) > 1e9) return std::nullopt;
     return static_cast<int>(*n);
-}
-
-// The pack's picture name, as the menus derive it from the stage's title.
-std::string pack_name(const std::string& title) {
-    std::string name;
-    for (char c : title)
-        if (!is_ascii_space(c)) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return name;
 }
 
 // The letters the keys may carry under one set of app parameters.
@@ -165,7 +156,7 @@ private:
             std::string type = kx::text_or(kx::field(*cfg, "gametype"));
             if (type.empty()) {
                 fault(file, "", "no gametype");
-            } else if (std::find(std::begin(game_types), std::end(game_types), type) == std::end(game_types)) {
+            } else if (!is_game_type(type)) {
                 fault(file, "", "unknown gametype " + in_quotes(type));
             } else if (_gametype.empty()) {
                 _gametype = type;
@@ -321,19 +312,8 @@ private:
         if (title.empty())
             fault(stages_file, subject, "no title");
         else
-            check_pack_pictures(subject, pack_name(title));
+            for (const auto& name : pack_pictures(_gametype, title)) picture(stages_file, subject, name);
         return stage;
-    }
-
-    // The pictures the menus and pack popups build from the stage's title.
-    void check_pack_pictures(const std::string& subject, const std::string& name) {
-        if (_gametype == "tandrelo") {
-            for (const char* suffix : {".png", "_big.png", "_buy.png"}) picture(stages_file, subject, "images/stage/spr_" + name + suffix);
-            return;
-        }
-        if (_gametype == "brazzel") picture(stages_file, subject, "images/packs/spr_" + name + ".png");
-        // Only packs and level groups end in the level-up popup, which shows the big picture.
-        if (_gametype == "brazzel" || _gametype == "normal") picture(stages_file, subject, "images/packs/spr_" + name + "_big.jpg");
     }
 
     // ---- Levels
@@ -426,7 +406,7 @@ private:
         picture(file, subject, base + ext);
         if (_rules.mirror_picture) picture(file, subject, base + "_n" + ext);
         if (_rules.zoom_picture) check_zoom(file, subject, entry, picture(file, subject, base + "_z" + ext), base + "_z" + ext);
-        bool board_game = _gametype == "boards" || _gametype == "brazzel";
+        bool board_game = _rules.board_rounds;
         bool board_round = kx::text_or(kx::field(entry, "quiz_type")) == "boards";
         if (board_game && regular && !board_round) fault(file, subject, "quiz_type is not \"boards\" in a game of board rounds");
         bool boards_shown = (board_game && regular) || board_round;
@@ -505,14 +485,11 @@ private:
         std::string title = kx::text_or(kx::field(entry, "title"));
         if (title.find("  ") != std::string::npos || title.starts_with(' ') || title.ends_with(' '))
             fault(guide_file, subject, "title " + in_quotes(title) + " is not words with single spaces");
-        std::string typed;
-        for (char c : title)
-            if (c != ' ') typed += c;
-        check_answer(guide_file, subject, title, typed, layout_guide_answer(title, _rules.grid_col));
+        check_answer(guide_file, subject, title, guide_answer_no_space(title), layout_guide_answer(title, _rules.grid_col));
         check_pictures(guide_file, subject, "level/guide/" + key, entry, false);
         if (!_strings.count("lbl_guide_desc_" + key))
             fault(guide_file, subject, "string lbl_guide_desc_" + key + " is missing");
-        std::string steps = _gametype == "tandrelo" ? "res/dat/tutorial" + key + ".jsn" : "res/dat/tutorial.jsn";
+        std::string steps = "res/" + tutorial_file(_rules, key);
         if (!exists(steps))
             fault(guide_file, subject, "tutorial " + steps + " is missing");
         else

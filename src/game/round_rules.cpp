@@ -3,6 +3,7 @@
 #include "kobaltix/mod_random.h"
 #include "kobaltix/utf8_text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace game {
@@ -75,6 +76,10 @@ answer_rows cut_layout(std::string_view answer, int64_t g) {
 
 }  // namespace
 
+bool is_game_type(std::string_view gametype) {
+    return std::find(game_types.begin(), game_types.end(), gametype) != game_types.end();
+}
+
 game_type_rules rules_for_game_type(std::string_view gametype) {
     game_type_rules r;
     if (gametype == "boards" || gametype == "brazzel" || gametype == "zoomin") {
@@ -83,7 +88,33 @@ game_type_rules rules_for_game_type(std::string_view gametype) {
     }
     r.mirror_picture = gametype == "mirror";
     r.zoom_picture = gametype == "zoomin";
+    r.board_rounds = gametype == "boards" || gametype == "brazzel";
+    r.tutorial_per_stage = gametype == "tandrelo";
     return r;
+}
+
+std::string tutorial_file(const game_type_rules& rules, std::string_view stage_id) {
+    return rules.tutorial_per_stage ? "dat/tutorial" + std::string(stage_id) + ".jsn" : "dat/tutorial.jsn";
+}
+
+std::string pack_name(std::string_view title) {
+    std::string name;
+    for (char c : title)
+        if (!is_ascii_space(c)) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return name;
+}
+
+std::vector<std::string> pack_pictures(std::string_view gametype, std::string_view stage_title) {
+    std::string name = pack_name(stage_title);
+    // The pack grid shows a tile, the pack popup a big one and the unlock offer its own.
+    if (gametype == "tandrelo")
+        return {"images/stage/spr_" + name + ".png", "images/stage/spr_" + name + "_big.png",
+                "images/stage/spr_" + name + "_buy.png"};
+    std::vector<std::string> names;
+    if (gametype == "brazzel") names.push_back("images/packs/spr_" + name + ".png");
+    // Only packs and level groups end in the level-up popup, which shows the big picture.
+    if (gametype == "brazzel" || gametype == "normal") names.push_back("images/packs/spr_" + name + "_big.jpg");
+    return names;
 }
 
 std::string key_letters(const nlohmann::json& guess_letters) {
@@ -127,6 +158,13 @@ std::string answer_no_space(std::string_view answer) {
     std::string typed;
     for (char c : without_groups)
         if (!is_ascii_space(c) && !is_ascii_punct(c)) typed += c;
+    return typed;
+}
+
+std::string guide_answer_no_space(std::string_view title) {
+    std::string typed;
+    for (char c : title)
+        if (c != ' ') typed += c;
     return typed;
 }
 

@@ -15,14 +15,29 @@ namespace game {
 
 inline constexpr std::string_view latin_letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
+inline constexpr std::array<std::string_view, 8> game_types = {"normal", "boards", "brazzel", "zoomin",
+                                                               "mirror", "riddle", "emoji",  "tandrelo"};
+bool is_game_type(std::string_view gametype);
+
 // What a game type fixes about its rounds.
 struct game_type_rules {
     int key_count = 14;  // letter keys, and so the most cells an answer grid has
     int grid_col = 7;    // the longest answer row, parentheses not counted
     bool mirror_picture = false;  // "mirror": the plain picture beside the mirrored one
     bool zoom_picture = false;    // "zoomin": the whole picture beside the zoomed detail
+    bool board_rounds = false;    // "boards", "brazzel": every regular round is played under boards
+    bool tutorial_per_stage = false;  // "tandrelo": each stage's guide round has its own steps
 };
 game_type_rules rules_for_game_type(std::string_view gametype);
+
+// The resource name of the steps of a stage's guide round, the stage id given as text:
+// "dat/tutorial.jsn", unless the game type keeps one file per stage.
+std::string tutorial_file(const game_type_rules& rules, std::string_view stage_id);
+
+// The stage's picture name as the menus derive it from its title: lower case, no spaces.
+std::string pack_name(std::string_view title);
+// The resource names of the pictures the menus and pack popups show for a stage.
+std::vector<std::string> pack_pictures(std::string_view gametype, std::string_view stage_title);
 
 // The key alphabet from the app parameter `guess_letters`. The server may send the
 // parameter empty; dealing filler keys from an empty alphabet would leave keys blank, so an
@@ -41,6 +56,9 @@ std::string replace_brace(std::string_view text);
 // What the player types: the answer without each "(" + ASCII letters + ")" group, then
 // without every ASCII space and punctuation character.
 std::string answer_no_space(std::string_view answer);
+// What the player types in a guide round: its title, letters and single spaces, without
+// the spaces.
+std::string guide_answer_no_space(std::string_view title);
 // The number of ASCII punctuation characters other than "(" and ")".
 int special_char_count(std::string_view text);
 // Whether the text holds this one character (a UTF-8 character, compared whole).

@@ -101,6 +101,34 @@ TEST(game_type_rules, wide_grids_for_the_board_and_zoom_games) {
     }
 }
 
+// The menus name a stage's pictures after its title; the builder draws and the checker
+// looks for exactly these names, so a renamed stage cannot ship without its pictures.
+TEST(game_type_rules, pack_pictures_and_guide_steps_follow_the_game_type) {
+    using names = std::vector<std::string>;
+    struct row {
+        const char* type;
+        names pictures;
+        const char* steps_of_stage_2;
+    } rows[] = {
+        {"tandrelo",
+         {"images/stage/spr_homethings.png", "images/stage/spr_homethings_big.png", "images/stage/spr_homethings_buy.png"},
+         "dat/tutorial2.jsn"},
+        {"brazzel", {"images/packs/spr_homethings.png", "images/packs/spr_homethings_big.jpg"}, "dat/tutorial.jsn"},
+        {"normal", {"images/packs/spr_homethings_big.jpg"}, "dat/tutorial.jsn"},
+        {"boards", {}, "dat/tutorial.jsn"},
+        {"emoji", {}, "dat/tutorial.jsn"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_TRUE(game::is_game_type(r.type)) << r.type;
+        EXPECT_EQ(game::pack_pictures(r.type, "Home\tThings "), r.pictures) << r.type;
+        EXPECT_EQ(game::tutorial_file(game::rules_for_game_type(r.type), "2"), r.steps_of_stage_2) << r.type;
+        EXPECT_EQ(game::rules_for_game_type(r.type).board_rounds, r.type == std::string("boards") || r.type == std::string("brazzel"));
+    }
+    EXPECT_FALSE(game::is_game_type("quiz"));
+    EXPECT_FALSE(game::is_game_type(""));
+    EXPECT_EQ(game::pack_name("Île Zoo"), "Îlezoo");  // only A to Z change case
+}
+
 TEST(answer_normalising, drops_parenthesised_words_spaces_and_punctuation) {
     struct row {
         const char* answer;
@@ -121,6 +149,9 @@ TEST(answer_normalising, drops_parenthesised_words_spaces_and_punctuation) {
     for (const auto& r : rows) EXPECT_EQ(game::answer_no_space(r.answer), r.typed) << r.answer;
     EXPECT_EQ(game::replace_brace("(THE) END"), "THE END");
     EXPECT_EQ(game::special_char_count("MR. (X)!"), 2);
+    // A guide round types its whole title but for the spaces; the tutorial's steps count on it.
+    EXPECT_EQ(game::guide_answer_no_space("HOT DOG"), "HOTDOG");
+    EXPECT_EQ(game::guide_answer_no_space("(THE) CAT"), "(THE)CAT");
 }
 
 struct layout_case {
