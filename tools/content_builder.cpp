@@ -1,13 +1,16 @@
 // Builds the playable sample content of one game type from a recipe: the level, stage,
 // guide, tutorial and beat tables, the app's default configuration, parameters, ad data and
 // strings, and every picture the rounds, boards and pack screens show, made from
-// public-domain clip art. It also checks a built app folder without needing the clip art.
+// public-domain clip art. The rules of the rounds come from the game itself, and a built
+// folder is checked by the game's own content checker, so the builder cannot ship what
+// the game would refuse or read differently.
 //
 //   content_builder RECIPE.json APP_DIR [--clipart DIR]   build (and then check) APP_DIR
-//   content_builder --check APP_DIR                        check the tables and pictures
+//   content_builder --check APP_DIR                        the content checker on APP_DIR
 //
 // The clip art (Debian's openclipart-png) is only needed to build; the game, its build and
 // its tests read the committed results. Run with --help for the recipe's fields.
+#include "game/content_check.h"
 #include "game/round_rules.h"
 #include "platform/text_layout.h"
 
@@ -419,74 +422,18 @@ std::optional<image> fit_text(const std::string& text, text_style style, int w, 
 }
 
 // ---------------------------------------------------------------------------------------
-// Game types: which pictures each one's rounds and pack screens need.
-
-struct game_rules {
-    std::string name;
-    int key_count = 14;           // from the game's round rules
-    int grid_col = 7;
-    bool boards = false;          // boards over the picture
-    bool zoom = false;            // a zoomed detail and the whole picture
-    bool mirror = false;          // a mirrored picture and the plain one
-    bool emoji = false;           // a row of pictures
-    bool riddle = false;          // the riddle drawn as the picture
-    bool pack_menu = false;       // packs as a grid on the main menu
-    bool pack_list = false;       // packs on their own list
-    bool pack_big_jpg = false;    // the level-up popup shows the pack's big picture
-};
-
-std::optional<game_rules> rules_for(const std::string& gametype) {
-    game_rules r;
-    r.name = gametype;
-    auto round_rules = game::rules_for_game_type(gametype);
-    r.key_count = round_rules.key_count;
-    r.grid_col = round_rules.grid_col;
-    if (gametype == "normal") r.pack_big_jpg = true;
-    else if (gametype == "boards") r.boards = true;
-    else if (gametype == "brazzel") r.boards = true, r.pack_list = true, r.pack_big_jpg = true;
-    else if (gametype == "zoomin") r.zoom = true;
-    else if (gametype == "mirror") r.mirror = true;
-    else if (gametype == "riddle") r.riddle = true;
-    else if (gametype == "emoji") r.emoji = true;
-    else if (gametype == "tandrelo") r.pack_menu = true;
-    else return std::nullopt;
-    return r;
-}
-
-// ---------------------------------------------------------------------------------------
-// Answers, judged by the game's own round rules. A sample answer must be typed from the
-// plain alphabet, fit the keys, and lay out in whole words: the game could cut a long word
-// with a hyphen, but a player should never meet that in the shipped rounds.
-
-std::string typed_letters(const std::string& answer) { return game::answer_no_space(answer); }
-
-std::vector<std::string> split_words(const std::string& text, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == sep) out.emplace_back();
-        else out.back() += c;
-    }
-    return out;
-}
+// Answers. The game's checker judges the built answers against the keys and the grid; the
+// builder adds one wish of its own: the game could cut a long word with a hyphen, but a
+// player should never meet that in the shipped rounds.
 
 bool in_whole_words(const game::answer_rows& rows, const std::string& answer) {
     if (rows[1].empty()) return rows[0] == answer;
     return rows[0] + " " + rows[1] == answer || rows[0] + rows[1] == answer;
 }
 
-void check_answer(const std::string& where, const std::string& answer, const game_rules& rules, bool guide, report& rep) {
-    std::string typed = typed_letters(answer);
-    if (typed.empty()) rep.error(where + ": empty answer");
-    for (char c : answer)
-        if (game::latin_letters.find(c) == std::string_view::npos && c != ' ')
-            rep.error(where + ": answer \"" + answer + "\" holds '" + std::string(1, c) + "', which no key carries");
-    if (answer.find("  ") != std::string::npos || (!answer.empty() && (answer.front() == ' ' || answer.back() == ' ')))
-        rep.error(where + ": answer \"" + answer + "\" has stray blanks");
-    if (int(typed.size()) > rules.key_count)
-        rep.error(where + ": answer \"" + answer + "\" has more letters than the " + std::to_string(rules.key_count) + " keys");
-    auto rows = guide ? game::layout_guide_answer(answer, rules.grid_col) : game::layout_answer(answer, rules.grid_col);
-    if (!game::rows_fit(rows, rules.grid_col) || !in_whole_words(rows, answer))
-        rep.error(where + ": answer \"" + answer + "\" does not fit rows of " + std::to_string(rules.grid_col) + " letters in whole words");
+void require_whole_words(const std::string& where, const std::string& answer, const game::answer_rows& rows, report& rep) {
+    if (!in_whole_words(rows, answer))
+        rep.error(where + ": answer \"" + answer + "\" is cut inside a word: rows \"" + rows[0] + "\" and \"" + rows[1] + "\"");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -501,7 +448,8 @@ struct picture_look {
 
 struct builder {
     json recipe;
-    game_rules rules;
+    std::string gametype;
+    game::game_type_rules rules;
     fs::path clipart;
     fs::path out;
     picture_look picture;
@@ -509,10 +457,11 @@ struct builder {
     std::set<int> board_sides;  // the board grids the rounds use, for their board pictures
     std::map<std::string, image> clip_cache;
 
-    builder(json r, game_rules g, fs::path art, fs::path dir, report& rp)
-        : recipe(std::move(r)), rules(std::move(g)), clipart(std::move(art)), out(std::move(dir)), rep(rp) {
+    builder(json r, std::string type, fs::path art, fs::path dir, report& rp)
+        : recipe(std::move(r)), gametype(std::move(type)), rules(game::rules_for_game_type(gametype)), clipart(std::move(art)),
+          out(std::move(dir)), rep(rp) {
         const json& p = member(recipe, "picture");
-        picture.w = int_of(p, "width", rules.boards ? 420 : 400);
+        picture.w = int_of(p, "width", rules.board_rounds ? 420 : 400);
         picture.h = int_of(p, "height", picture.w);
         picture.margin = int_of(p, "margin", 24);
         picture.fill = number_of(p, "fill", 1.0);
@@ -640,15 +589,15 @@ struct builder {
     // Writes the round's pictures under `base` ("level/<id>" or "level/guide/<stage>").
     bool round_pictures(const json& round, const std::string& where, const std::string& base) {
         std::optional<image> main;
-        if (rules.emoji) main = emoji_picture(round, where);
-        else if (rules.riddle) main = riddle_picture(round, where);
+        if (gametype == "emoji") main = emoji_picture(round, where);
+        else if (gametype == "riddle") main = riddle_picture(round, where);
         else main = plain_picture(round, where);
         if (!main) return false;
         bool ok = true;
-        if (rules.mirror) {
+        if (rules.mirror_picture) {
             ok &= save_picture(mirrored(*main, text_of(round, "mirror", text_of(recipe, "mirror_mode", "left"))), res(base + ".png"), false, rep);
             ok &= save_picture(*main, res(base + "_n.png"), false, rep);
-        } else if (rules.zoom) {
+        } else if (rules.zoom_picture) {
             auto detail = zoom_detail(round, where, member(round, "zoom"));
             if (!detail) return false;
             ok &= save_picture(*detail, res(base + ".png"), false, rep);
@@ -689,34 +638,26 @@ struct builder {
         return tile;
     }
 
+    // The side of a pack picture, by where the game shows it.
+    static int pack_side(const std::string& file) {
+        if (file.ends_with("_buy.png")) return 240;
+        if (file.ends_with("_big.png") || file.ends_with("_big.jpg")) return 300;
+        return file.starts_with("images/packs/") ? 200 : 126;
+    }
+
     void pack_pictures(const json& stage, const std::string& where) {
         const json& pack = member(stage, "pack");
-        if (!rules.pack_menu && !rules.pack_list && !rules.pack_big_jpg) return;
-        std::string name = pack_name(text_of(stage, "title"));
-        auto make = [&](int side, const std::string& file, bool round) {
-            auto tile = pack_tile(pack, where + " pack", side, round);
-            if (!tile) return;
+        for (const auto& file : game::pack_pictures(gametype, text_of(stage, "title"))) {
+            int side = pack_side(file);
+            auto tile = pack_tile(pack, where + " pack", side, true);
+            if (!tile) continue;
             if (fs::path(file).extension() == ".jpg") {
                 image page(side, side, opaque(1, 1, 1));
                 draw_over(page, *tile, 0, 0);
                 tile = page;
             }
             save_picture(*tile, res(file), true, rep);
-        };
-        if (rules.pack_menu) {
-            make(126, "images/stage/spr_" + name + ".png", true);
-            make(300, "images/stage/spr_" + name + "_big.png", true);
-            make(240, "images/stage/spr_" + name + "_buy.png", true);
         }
-        if (rules.pack_list) make(200, "images/packs/spr_" + name + ".png", true);
-        if (rules.pack_big_jpg) make(300, "images/packs/spr_" + name + "_big.jpg", true);
-    }
-
-    static std::string pack_name(const std::string& title) {
-        std::string name;
-        for (char c : title)
-            if (c != ' ') name += char(std::tolower(static_cast<unsigned char>(c)));
-        return name;
     }
 
     // The tutorial pointer: an arrow whose tip sits at its upper-left corner, which the
@@ -789,18 +730,11 @@ struct builder {
         return {b[0].get<int>(), b[1].get<int>()};
     }
 
-    void check_boards(const std::string& where, int count, int flips) {
-        int g = int(std::lround(std::sqrt(count)));
-        if (g < 2 || g * g != count) rep.error(where + ": " + std::to_string(count) + " boards do not make a square grid");
-        if (flips < 1 || flips >= count) rep.error(where + ": " + std::to_string(flips) + " free flips of " + std::to_string(count) + " boards");
-        board_sides.insert(g);
-    }
-
     ojson level_entry(const level_row& row) {
         const json& round = *row.round;
         std::string where = "level " + std::to_string(row.id);
         std::string answer = text_of(round, "answer");
-        check_answer(where, answer, rules, false, rep);
+        require_whole_words(where, answer, game::layout_answer(answer, rules.grid_col), rep);
         bool first_of_stage = row.id == 1 || level_stage_first.count(row.id) > 0;
         ojson e;
         e["unlocked"] = first_of_stage ? 1 : 0;
@@ -808,23 +742,28 @@ struct builder {
         e["ftype"] = ".png";
         e["default_answer"] = text_of(round, "default_answer");
         e["flag"] = text_of(round, "flag");
-        if (rules.boards) {
+        if (rules.board_rounds) {
             auto [count, flips] = boards_of(round, member(recipe, "stages")[size_t(row.stage - 1)]);
-            check_boards(where, count, flips);
+            board_sides.insert(int(std::lround(std::sqrt(count))));
             e["boards_count"] = count;
             e["boards_flip_count"] = flips;
             e["quiz_type"] = "boards";
         }
         e["level"] = row.group;
         e["license"] = text_of(round, "license", text_of(recipe, "license"));
-        if (rules.zoom) {
+        add_picture_fields(e, round);
+        return e;
+    }
+
+    // The fields the guess scene draws the round's picture from, last in the entry.
+    void add_picture_fields(ojson& e, const json& round) const {
+        if (rules.zoom_picture) {
             const json& z = member(round, "zoom");
             e["s"] = int_of(z, "s", 0);
             e["x"] = int_of(z, "x", 0);
             e["y"] = int_of(z, "y", 0);
         }
-        if (rules.riddle) e["riddle"] = text_of(round, "riddle");
-        return e;
+        if (gametype == "riddle") e["riddle"] = text_of(round, "riddle");
     }
 
     std::set<int> level_stage_first;
@@ -833,7 +772,7 @@ struct builder {
         const json& stage = member(recipe, "stages")[index];
         std::string where = "stage " + std::to_string(index + 1);
         std::string title = text_of(stage, "title");
-        if (title.empty() || pack_name(title).find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+        if (title.empty() || game::pack_name(title).find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
             rep.error(where + ": the title \"" + title + "\" must be letters and blanks (the pack pictures are named after it)");
         if (!stage.contains("price") || !stage["price"].is_number_integer() || stage["price"].get<int>() < 0)
             rep.error(where + ": the price must be a whole number of coins");
@@ -852,19 +791,13 @@ struct builder {
     ojson guide_entry(const json& guide, int stage_id, int level) {
         std::string where = "guide of stage " + std::to_string(stage_id);
         std::string title = text_of(guide, "answer");
-        check_answer(where, title, rules, true, rep);
+        require_whole_words(where, title, game::layout_guide_answer(title, rules.grid_col), rep);
         ojson e;
         e["title"] = title;
         e["ftype"] = ".png";
         e["license"] = text_of(guide, "license", text_of(recipe, "license"));
         e["level"] = level;
-        if (rules.zoom) {
-            const json& z = member(guide, "zoom");
-            e["s"] = int_of(z, "s", 0);
-            e["x"] = int_of(z, "x", 0);
-            e["y"] = int_of(z, "y", 0);
-        }
-        if (rules.riddle) e["riddle"] = text_of(guide, "riddle");
+        add_picture_fields(e, guide);
         return e;
     }
 
@@ -872,7 +805,7 @@ struct builder {
     ojson tutorial_for(const std::string& title) {
         ojson t;
         t["default"] = {{"support_button", ojson::array()}};
-        std::string typed = typed_letters(title);
+        std::string typed = game::guide_answer_no_space(title);
         for (size_t i = 0; i < typed.size(); ++i)
             t[std::to_string(i + 1)] = {{"id", "btn_key" + std::to_string(i + 1)}, {"adjustType", "1"}, {"tip", std::string("Tap the letter ") + typed[i]}};
         return t;
@@ -893,7 +826,7 @@ struct builder {
 
     ojson store_copy(const char* key, const std::string& store) {
         json v = member(recipe, key);
-        if (std::string(key) == "appcfg") v["gametype"] = rules.name;
+        if (std::string(key) == "appcfg") v["gametype"] = gametype;
         const json& per_store = member(member(recipe, (std::string(key) + "_stores").c_str()), store.c_str());
         if (!per_store.empty()) v.merge_patch(per_store);
         return ojson::parse(v.dump());
@@ -911,7 +844,7 @@ struct builder {
         for (const auto& [stage, s] : span) level_stage_first.insert(s.first);
         for (const auto& r : rows) level_table[std::to_string(r.id)] = level_entry(r);
         json lang = member(recipe, "lang");
-        std::string prefix = text_of(recipe, "achievement_prefix", "kx." + rules.name);
+        std::string prefix = text_of(recipe, "achievement_prefix", "kx." + gametype);
         for (size_t i = 0; i < stages.size(); ++i) {
             int id = int(i + 1);
             if (!span.count(id)) {
@@ -925,7 +858,7 @@ struct builder {
                                                 {"achievement_amazon", prefix + ".pack" + std::to_string(id)}};
             const json& guide = member(stages[i], "guide");
             if (guide.empty()) continue;
-            if (!rules.pack_menu && id != 1) {
+            if (!rules.tutorial_per_stage && id != 1) {
                 // Outside the pack grid only stage 1 shares the one tutorial file.
                 rep.error("stage " + std::to_string(id) + ": only stage 1 has a guide round in this game type");
                 continue;
@@ -933,8 +866,7 @@ struct builder {
             // The guide counts as the stage's first group, so solving it opens no level-up.
             guide_table[std::to_string(id)] = guide_entry(guide, id, rows[size_t(span[id].first - 1)].group);
             lang["lbl_guide_desc_" + std::to_string(id)] = text_of(guide, "desc", "Tap the letters to spell the answer.");
-            std::string tutorial = rules.pack_menu ? "dat/tutorial" + std::to_string(id) + ".jsn" : "dat/tutorial.jsn";
-            if (rules.pack_menu || id == 1) write_json(res(tutorial), tutorial_for(text_of(guide, "answer")));
+            write_json(res(game::tutorial_file(rules, std::to_string(id))), tutorial_for(text_of(guide, "answer")));
         }
         write_json(app_data("level/stages.jsn"), stage_table);
         write_json(app_data("level/levels.jsn"), level_table);
@@ -970,224 +902,28 @@ struct builder {
     }
 };
 
-// ---------------------------------------------------------------------------------------
-// Checking a built app folder: what the game relies on, read back from the files themselves.
-
-struct checker {
-    fs::path dir;
-    report& rep;
-    game_rules rules;
-
-    std::optional<json> table(const std::string& name) {
-        auto t = read_json(dir / name);
-        if (!t) rep.error("missing or unreadable " + name);
-        return t;
-    }
-
-    std::optional<std::pair<int, int>> picture_size(const std::string& name) {
-        SDL_Surface* s = IMG_Load((dir / "res" / name).string().c_str());
-        if (!s) {
-            rep.error("missing picture res/" + name);
-            return std::nullopt;
-        }
-        std::pair<int, int> size{s->w, s->h};
-        SDL_FreeSurface(s);
-        return size;
-    }
-
-    static std::vector<int> expand_ids(const std::string& text) {
-        std::vector<int> ids;
-        for (const auto& item : split_words(text, ',')) {
-            auto ends = split_words(item, '-');
-            int a = std::atoi(ends[0].c_str()), b = ends.size() > 1 ? std::atoi(ends[1].c_str()) : a;
-            for (int i = a; i <= b; ++i) ids.push_back(i);
-        }
-        return ids;
-    }
-
-    // Stage and level ids run from 1 without gaps, each stage holding the next run of levels.
-    std::vector<std::vector<int>> check_stages(const json& stages, const json& levels) {
-        std::vector<std::vector<int>> per_stage;
-        int expect = 1;
-        for (size_t i = 1; i <= stages.size(); ++i) {
-            std::string key = std::to_string(i);
-            if (!stages.contains(key)) {
-                rep.error("stages.jsn has no stage " + key);
-                break;
-            }
-            const json& st = stages[key];
-            if (int_of(st, "stageid", -1) != int(i)) rep.error("stage " + key + ": stageid differs from its key");
-            if (!member(st, "price").is_number()) rep.error("stage " + key + ": price is not a number");
-            auto ids = expand_ids(text_of(st, "levels"));
-            for (int id : ids)
-                if (id != expect++) rep.error("stage " + key + ": level " + std::to_string(id) + " breaks the run of level ids");
-            per_stage.push_back(ids);
-        }
-        if (int(levels.size()) != expect - 1) rep.error("levels.jsn holds " + std::to_string(levels.size()) + " levels, the stages list " + std::to_string(expect - 1));
-        return per_stage;
-    }
-
-    void check_level(int id, const json& e) {
-        std::string where = "level " + std::to_string(id);
-        std::string base = "level/" + std::to_string(id);
-        check_answer(where, text_of(e, "title"), rules, false, rep);
-        std::string ftype = text_of(e, "ftype");
-        if (ftype != ".png" && ftype != ".jpg") rep.error(where + ": ftype \"" + ftype + "\"");
-        if (!member(e, "level").is_number()) rep.error(where + ": no level group number");
-        auto size = picture_size(base + ftype);
-        if (rules.mirror) picture_size(base + "_n" + ftype);
-        if (rules.zoom) check_zoom(where, e, picture_size(base + "_z" + ftype));
-        if (rules.boards) check_board_round(where, e, size);
-    }
-
-    void check_zoom(const std::string& where, const json& e, std::optional<std::pair<int, int>> whole) {
-        int s = int_of(e, "s", 0), x = int_of(e, "x", -1), y = int_of(e, "y", -1);
-        if (whole && (s <= 0 || x < 0 || y < 0 || x + s > whole->first || y + s > whole->second))
-            rep.error(where + ": the zoom square lies outside the whole picture");
-    }
-
-    void check_board_round(const std::string& where, const json& e, std::optional<std::pair<int, int>> size) {
-        int count = int_of(e, "boards_count", 0), flips = int_of(e, "boards_flip_count", -1);
-        int g = int(std::lround(std::sqrt(count)));
-        if (g < 2 || g * g != count) rep.error(where + ": boards_count " + std::to_string(count) + " is not a square number");
-        if (flips < 1 || flips >= count) rep.error(where + ": boards_flip_count " + std::to_string(flips));
-        if (text_of(e, "quiz_type") != "boards") rep.error(where + ": quiz_type is not \"boards\"");
-        auto board = picture_size("images/scn_game/spr_board" + std::to_string(g) + ".png");
-        if (board && size && (board->first * g != size->first || board->second * g != size->second))
-            rep.error(where + ": " + std::to_string(g) + " boards a side do not cover the picture");
-    }
-
-    void check_guides(const json& stages) {
-        auto guide = read_json(dir / "res/dat/guide.jsn");
-        if (!guide) return;
-        for (const auto& [key, e] : guide->items()) {
-            std::string where = "guide of stage " + key;
-            if (!stages.contains(key)) rep.error(where + ": no such stage");
-            std::string title = text_of(e, "title");
-            check_answer(where, title, rules, true, rep);
-            std::string base = "level/guide/" + key;
-            picture_size(base + text_of(e, "ftype"));
-            if (rules.mirror) picture_size(base + "_n" + text_of(e, "ftype"));
-            if (rules.zoom) check_zoom(where, e, picture_size(base + "_z" + text_of(e, "ftype")));
-            std::string tutorial = rules.pack_menu ? "res/dat/tutorial" + key + ".jsn" : "res/dat/tutorial.jsn";
-            if (auto t = table(tutorial)) check_tutorial(tutorial, *t, typed_letters(title).size());
-        }
-    }
-
-    void check_tutorial(const std::string& name, const json& t, size_t letters) {
-        if (!member(member(t, "default"), "support_button").is_array()) rep.error(name + ": no default support_button list");
-        size_t steps = 0;
-        while (t.contains(std::to_string(steps + 1))) ++steps;
-        if (steps != letters) rep.error(name + ": " + std::to_string(steps) + " steps for a guide answer of " + std::to_string(letters) + " letters");
-    }
-
-    void check_packs(const json& stages) {
-        for (const auto& [key, st] : stages.items()) {
-            std::string name = builder::pack_name(text_of(st, "title"));
-            if (rules.pack_menu)
-                for (std::string suffix : {"", "_big", "_buy"}) picture_size("images/stage/spr_" + name + suffix + ".png");
-            if (rules.pack_list) picture_size("images/packs/spr_" + name + ".png");
-            if (rules.pack_big_jpg) picture_size("images/packs/spr_" + name + "_big.jpg");
-        }
-    }
-
-    void check_beat(const std::vector<std::vector<int>>& per_stage) {
-        auto beat = table("res/dat/percent.jsn");
-        if (!beat) return;
-        size_t need = per_stage.empty() ? 0 : per_stage[0].size();
-        if (!beat->is_array() || beat->size() < need) rep.error("percent.jsn holds fewer entries than stage 1 has levels");
-        double last = 0;
-        for (const auto& v : *beat) {
-            if (!v.is_number() || v.get<double>() < last || v.get<double>() > 1) rep.error("percent.jsn: entries must rise from 0 to 1");
-            if (v.is_number()) last = v.get<double>();
-        }
-    }
-
-    void check_config() {
-        for (std::string store : {"apple", "google", "amazon"}) {
-            auto cfg = table("kobaltix_app/dat/appcfg_" + store + ".jsn");
-            auto params = table("kobaltix_app/dat/appparams_" + store + ".jsn");
-            for (std::string device : {"mobile", "tablet"}) table("kobaltix_app/ads/ads_" + store + "_" + device + ".jsn");
-            if (cfg && text_of(*cfg, "gametype") != rules.name) rep.error("appcfg_" + store + ": gametype differs");
-            if (cfg && text_of(*cfg, "target_name").empty()) rep.error("appcfg_" + store + ": no target_name");
-            if (!params) continue;
-            for (const char* key : {"reveal_point", "remove_point", "skip_point", "morereveal_point", "level_complete_reward", "levelup_reward",
-                                    "iap_vd_point", "iap_vd_reveal", "iap_vd_remove", "iap_vd_skip", "iap_vd_morereveal"})
-                if (!member(*params, key).is_number()) rep.error("appparams_" + store + ": " + key + " is not a number");
-        }
-    }
-
-    void check_strings() {
-        auto lang = table("kobaltix_app/lang/lang.jsn");
-        if (!lang) return;
-        for (const char* key : {"beat", "beat_desc", "setLevel", "getVer", "infoContent", "round_text", "guessNotification", "answerNotification",
-                                "lbl_use_reveal_left", "lbl_use_remove_left", "lbl_use_reveal_point", "lbl_use_remove_point", "lbl_use_skip_point",
-                                "lbl_use_morereveal_point", "lbl_morereveal_num", "lbl_morereveal_num_pl", "revealConfirmTitle", "revealConfirmContent",
-                                "revealConfirmNo", "revealConfirmYes", "removeTipsTitle", "removeTipsContent", "removeTipsButton", "restartConfirmTitle",
-                                "restartConfirmContent", "restartConfirmCancel", "restartConfirmYes", "share_image", "share_title", "share_message"})
-            if (!lang->contains(key)) rep.error("lang.jsn has no string " + std::string(key));
-        if (auto guide = read_json(dir / "res/dat/guide.jsn"))
-            for (const auto& [key, e] : guide->items())
-                if (!lang->contains("lbl_guide_desc_" + key)) rep.error("lang.jsn has no string lbl_guide_desc_" + key);
-    }
-
-    void check_sounds() {
-        for (const char* id : {"click", "key", "tap", "grid", "wrong", "remove", "bubble", "ding", "pop", "levelup"})
-            if (!fs::exists(dir / "res/audio" / (std::string("s_") + id + ".mp3"))) rep.error(std::string("missing sound res/audio/s_") + id + ".mp3");
-    }
-
-    void run() {
-        auto cfg = table("kobaltix_app/dat/appcfg_apple.jsn");
-        if (!cfg) return;
-        auto r = rules_for(text_of(*cfg, "gametype"));
-        if (!r) {
-            rep.error("unknown gametype \"" + text_of(*cfg, "gametype") + "\"");
-            return;
-        }
-        rules = *r;
-        auto stages = table("kobaltix_app/level/stages.jsn");
-        auto levels = table("kobaltix_app/level/levels.jsn");
-        table("kobaltix_app/level/params.jsn");
-        if (!stages || !levels) return;
-        auto per_stage = check_stages(*stages, *levels);
-        for (const auto& [key, e] : levels->items()) check_level(std::atoi(key.c_str()), e);
-        check_guides(*stages);
-        check_packs(*stages);
-        check_beat(per_stage);
-        check_config();
-        check_strings();
-        check_sounds();
-    }
-};
-
 int finish(const report& rep) {
     for (const auto& w : rep.warnings) std::cerr << "content_builder: warning: " << w << "\n";
     for (const auto& e : rep.errors) std::cerr << "content_builder: error: " << e << "\n";
     return rep.errors.empty() ? 0 : 1;
 }
 
-int check_app(const fs::path& dir) {
-    report rep;
-    checker{dir, rep, {}}.run();
-    if (rep.errors.empty()) std::cout << "content_builder: " << dir.string() << " is complete\n";
-    return finish(rep);
-}
-
 int build_app(const fs::path& recipe_path, const fs::path& dir, const fs::path& clipart) {
     report rep;
     auto recipe = load_recipe(recipe_path, rep);
     if (!recipe) return finish(rep);
-    auto rules = rules_for(text_of(*recipe, "gametype"));
-    if (!rules) {
-        rep.error("unknown gametype \"" + text_of(*recipe, "gametype") + "\"");
+    std::string gametype = text_of(*recipe, "gametype");
+    if (!game::is_game_type(gametype)) {
+        rep.error("unknown gametype \"" + gametype + "\"");
         return finish(rep);
     }
     fs::path art = recipe->contains("clipart_root") && clipart.empty() ? fs::path(text_of(*recipe, "clipart_root")) : clipart;
-    builder b(*recipe, *rules, art.empty() ? fs::path("/usr/share/openclipart/png") : art, dir, rep);
+    builder b(*recipe, gametype, art.empty() ? fs::path("/usr/share/openclipart/png") : art, dir, rep);
     b.write_tables();
     b.write_pictures();
     if (!rep.errors.empty()) return finish(rep);
-    checker{dir, rep, {}}.run();
+    // The built folder must pass the same checker as every shipped app.
+    for (const auto& fault : game::check_app_content(dir)) rep.error(game::describe(fault));
     if (rep.errors.empty()) std::cout << "content_builder: built " << dir.string() << "\n";
     return finish(rep);
 }
@@ -1206,7 +942,7 @@ int main(int argc, char** argv) {
     }
     int rc = 2;
     try {
-        if (args[0] == "--check" && args.size() == 2) rc = check_app(args[1]);
+        if (args[0] == "--check" && args.size() == 2) rc = game::run_content_checker({args[1]}, std::cout, std::cerr);
         else if (args.size() == 2) rc = build_app(args[0], args[1], {});
         else if (args.size() == 4 && args[2] == "--clipart") rc = build_app(args[0], args[1], args[3]);
         else std::cerr << usage_text;
