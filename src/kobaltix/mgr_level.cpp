@@ -53,6 +53,8 @@ void mgr_level::init() {
     if (auto stored = to_integer(field(_storage, "_level"))) _cfg.current_level = static_cast<int>(*stored);
     for (const char* list : {"stages", "levels"})
         if (!_storage[list].is_array()) _storage[list] = nlohmann::json::array();
+    _stray_stages = stray_positions(_storage["stages"], "stageid");
+    _stray_levels = stray_positions(_storage["levels"], "id");
 
     level_tables tables;
     if (!read_tables(tables)) return;
@@ -213,23 +215,32 @@ void mgr_level::check_level_chain() const {
 
 // ---- Stored progress
 
-nlohmann::json* mgr_level::find_stored(nlohmann::json& list, const char* id_key, int id) {
-    // Entry n belongs to id n; a hand-edited or older list is searched as well.
+std::vector<size_t> mgr_level::stray_positions(const nlohmann::json& list, const char* id_key) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i].is_null() && integer_or(field(list[i], id_key), -1) != static_cast<int64_t>(i + 1)) out.push_back(i);
+    return out;
+}
+
+nlohmann::json* mgr_level::find_stored(nlohmann::json& list, std::vector<size_t>& strays, const char* id_key, int id) {
+    // A hand-edited or older list may hold an entry away from its slot; only those are searched.
     if (id >= 1 && static_cast<size_t>(id) <= list.size()) {
         nlohmann::json& at = list[static_cast<size_t>(id - 1)];
         if (integer_or(field(at, id_key), -1) == id) return &at;
     }
-    for (auto& entry : list)
-        if (integer_or(field(entry, id_key), -1) == id) return &entry;
+    for (size_t i : strays)
+        if (i < list.size() && integer_or(field(list[i], id_key), -1) == id) return &list[i];
     return nullptr;
 }
 
-nlohmann::json& mgr_level::place_stored(nlohmann::json& list, int id, nlohmann::json entry) {
+nlohmann::json& mgr_level::place_stored(nlohmann::json& list, std::vector<size_t>& strays, int id,
+                                        nlohmann::json entry) {
     size_t at = static_cast<size_t>(std::max(id, 1) - 1);
     while (list.size() <= at) list.push_back(nullptr);
     // A slot that holds another id's entry keeps it; the new entry goes to the end.
     if (!list[at].is_null()) {
         list.push_back(std::move(entry));
+        strays.push_back(list.size() - 1);
         return list.back();
     }
     list[at] = std::move(entry);
@@ -238,14 +249,14 @@ nlohmann::json& mgr_level::place_stored(nlohmann::json& list, int id, nlohmann::
 
 nlohmann::json& mgr_level::stored_stage(int stageid, int unlocked) {
     nlohmann::json& list = _storage["stages"];
-    if (auto* found = find_stored(list, "stageid", stageid)) return *found;
-    return place_stored(list, stageid, {{"stageid", stageid}, {"unlocked", unlocked}});
+    if (auto* found = find_stored(list, _stray_stages, "stageid", stageid)) return *found;
+    return place_stored(list, _stray_stages, stageid, {{"stageid", stageid}, {"unlocked", unlocked}});
 }
 
 nlohmann::json& mgr_level::stored_level(int levelid, int unlocked) {
     nlohmann::json& list = _storage["levels"];
-    if (auto* found = find_stored(list, "id", levelid)) return *found;
-    return place_stored(list, levelid, {{"id", levelid}, {"star", 0}, {"clear", 0}, {"unlocked", unlocked}});
+    if (auto* found = find_stored(list, _stray_levels, "id", levelid)) return *found;
+    return place_stored(list, _stray_levels, levelid, {{"id", levelid}, {"star", 0}, {"clear", 0}, {"unlocked", unlocked}});
 }
 
 void mgr_level::save() {

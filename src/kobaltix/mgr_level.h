@@ -172,8 +172,11 @@ private:
     // The stored entry of a stage or level, made from the given defaults when missing.
     nlohmann::json& stored_stage(int stageid, int unlocked);
     nlohmann::json& stored_level(int levelid, int unlocked);
-    static nlohmann::json* find_stored(nlohmann::json& list, const char* id_key, int id);
-    static nlohmann::json& place_stored(nlohmann::json& list, int id, nlohmann::json entry);
+    // Entry n of a stored list belongs to id n; `strays` are the positions of entries that
+    // stand elsewhere, so a look-up never scans the whole list.
+    static nlohmann::json* find_stored(nlohmann::json& list, std::vector<size_t>& strays, const char* id_key, int id);
+    static nlohmann::json& place_stored(nlohmann::json& list, std::vector<size_t>& strays, int id, nlohmann::json entry);
+    static std::vector<size_t> stray_positions(const nlohmann::json& list, const char* id_key);
     void save();
 
     int resolve_level(std::optional<int> levelid) const { return levelid.value_or(_cfg.current_level); }
@@ -192,6 +195,7 @@ private:
     mgr_res& _res;
     level_cfg _cfg;
     nlohmann::json _storage = nlohmann::json::object();
+    std::vector<size_t> _stray_stages, _stray_levels;
     // Set while a stage unlocks its levels, so that only one write follows.
     bool _save_busy = false;
 };
