@@ -288,6 +288,23 @@ TEST(mgr_level, changes_survive_a_fresh_load_of_the_same_files) {
     }
 }
 
+TEST(mgr_level, a_stored_entry_away_from_its_slot_is_still_found) {
+    // An older list: level 3's record first, then level 1's; neither at its own slot.
+    json stored = {{"stages", json::array()},
+                   {"levels", json::array({{{"id", 3}, {"star", 2}, {"clear", 1}, {"unlocked", 1}},
+                                           {{"id", 1}, {"star", 1}, {"clear", 1}, {"unlocked", 1}}})}};
+    started_world w(stored);
+    EXPECT_TRUE(w.level().get_level_clear(3));
+    EXPECT_EQ(w.level().get_level_star_count(3), 2);
+    EXPECT_TRUE(w.level().get_level_clear(1));
+    EXPECT_FALSE(w.level().get_level_clear(2));
+    w.level().set_level_clear(2, 3);  // level 2's slot holds level 1's record: it goes to the end
+    auto& again = w.reload();
+    EXPECT_EQ(again.get_level_star_count(2), 3);
+    EXPECT_EQ(again.get_level_star_count(1), 1);
+    EXPECT_EQ(again.get_level_star_count(3), 2);
+}
+
 TEST(mgr_level, the_remembered_level_of_a_stage_survives_a_fresh_load) {
     started_world w;
     ASSERT_TRUE(w.level().set_current_levelid(6));
