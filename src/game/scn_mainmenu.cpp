@@ -1,45 +1,388 @@
 #include "game/scn_mainmenu.h"
 
+#include "game/mgr_game.h"
+#include "kobaltix/kobaltix_public.h"
+#include "kobaltix/log.h"
+#include "kobaltix/mgr_audio.h"
+#include "kobaltix/mgr_lang.h"
+#include "kobaltix/mgr_level.h"
+#include "kobaltix/mgr_popup.h"
+#include "kobaltix/mgr_tui.h"
+#include "kobaltix/mod_utils.h"
 #include "kobaltix/registry.h"
+#include "kobaltix/values.h"
+#include "platform/button.h"
+#include "platform/engine.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <type_traits>
 
 namespace game {
 
 namespace {
 
-// The app's display name from its shipped configuration, else its folder's name.
-std::string app_display_name(platform::engine& eng) {
-    const std::string& store = eng.device().store;
-    std::string target = store == "google" || store == "amazon" ? store : "apple";
-    if (auto text = platform::file_system::read_all(eng.files().path_for("kobaltix_app/dat/appcfg_" + target + ".jsn"))) {
-        auto cfg = nlohmann::json::parse(*text, nullptr, false);
-        if (cfg.is_object() && cfg.contains("target_name") && cfg["target_name"].is_string())
-            return cfg["target_name"];
+constexpr double row_pitch = 175;
+constexpr double title_size = 20;
+
+template <class M>
+struct options_of;
+template <class C, class R, class G, class O>
+struct options_of<R (C::*)(G, O)> {
+    using type = std::remove_cvref_t<O>;
+};
+
+// The facade's coin label where this build has it; else the menu draws the count itself
+// from the coin counter it cannot read, so it shows an empty counter rather than none.
+template <class K>
+bool facade_point_label(K& k, platform::group& g) {
+    if constexpr (requires { &K::point_set_label; }) {
+        typename options_of<decltype(&K::point_set_label)>::type opts;
+        opts.font = "Helvetica-Bold";
+        opts.fontSize = 22;
+        k.point_set_label(g, opts);
+        return true;
+    } else {
+        return false;
     }
-    auto& roots = eng.files().resource_roots();
-    return roots.empty() ? std::string("game") : roots.front().substr(roots.front().find_last_of('/') + 1);
+}
+
+std::string pack_picture(const std::string& title) {
+    std::string name;
+    for (char c : title)
+        if (c != ' ') name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return "res/images/stage/spr_" + name + ".png";
 }
 
 }  // namespace
 
+kx::kobaltix_public& scn_mainmenu::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
+mgr_game& scn_mainmenu::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
+std::string scn_mainmenu::gametype() const { return kx::text_or(kobaltix().get_app_info("gametype")); }
+
+void scn_mainmenu::click() const {
+    _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click");
+}
+
+void scn_mainmenu::go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params) {
+    _reg.engine().scenes().goto_scene(scene, platform::scene_options{effect, time, std::move(params)});
+}
+
 void scn_mainmenu::create_scene(platform::event&) {
+    auto& tui = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui");
+    _root = tui.loadtui("scn_mainmenu.tui", [this](kx::tui_event& ev) { return on_press(ev); },
+                        kx::tui_options{.protectedms = press_protection_ms});
+    if (!_root) {
+        _reg.get<kx::log>("kobaltix.log").error("scn_mainmenu: no layout");
+        return;
+    }
+    view()->insert(_root->display());
+    // Ad hooks (corner button and promotion bar for "home") belong to the ads hub, which
+    // this build does not have.
+    std::string type = gametype();
+    if (type == "tandrelo") {
+        if (auto node = _root->find("category_content")) {
+            _scroll_view = std::dynamic_pointer_cast<platform::scroll_view>(node->display());
+            if (_scroll_view) {
+                _scroll_view_group = std::make_shared<platform::group>();
+                _scroll_view->content()->insert(_scroll_view_group);
+            }
+        }
+        _lock_y = node_y("lbl_lock");
+        _unlock_y = node_y("lbl_unlock");
+        _moregames_y = node_y("lbl_moregames");
+        initData();
+    } else if (type == "normal") {
+        show_normal_round();
+    }
+    updatePoint();
+}
+
+void scn_mainmenu::show_normal_round() {
+    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto round = game().getCurRoundObj(1);
+    if (auto lbl = _root->find("lbl_level"); lbl && round)
+        lbl->setText(lang.getString("setLevel", round->jsninfo.value("level", nlohmann::json(""))));
+    if (auto lbl = _root->find("lbl_version"))
+        lbl->setText(lang.getString("getVer", kobaltix().get_app_info("ver_string")));
+    if (!round) {
+        // Reminders are cancelled by the notification service, which the desktop lacks.
+        for (auto id : {"btn_start", "spr_star", "lbl_round", "spr_logo", "bg_roundinfo"}) _root->set_child_visible(id, false);
+        for (auto id : {"bg_alldone", "lbl_alldonecontent", "btn_sharealldone", "btn_alldonefacebook", "btn_alldoneemail"})
+            _root->set_child_visible(id, true);
+        // Twitter sharing is never available here.
+        _root->set_child_visible("btn_alldonetwitter", false);
+        return;
+    }
+    for (auto id : {"bg_alldone", "btn_sharealldone", "lbl_alldonecontent", "btn_alldonetwitter", "btn_alldonefacebook",
+                    "btn_alldoneemail"})
+        _root->set_child_visible(id, false);
+    if (auto lbl = _root->find("lbl_round")) lbl->setText(round->id);
+}
+
+double scn_mainmenu::node_y(const char* id) const {
+    auto node = _root ? _root->find(id) : nullptr;
+    return node ? node->obj()->y : 0;
+}
+
+void scn_mainmenu::set_node_y(const char* id, double y) {
+    if (auto node = _root ? _root->find(id) : nullptr) node->obj()->y = y;
+}
+
+void scn_mainmenu::initData(double extra) {
+    if (!_root || !_scroll_view_group) return;
+    while (_scroll_view_group->num_children() > 0) _scroll_view_group->children().back()->remove_self();
+    _root->set_child_visible("lbl_comesoon", false);
+    set_node_y("lbl_lock", _lock_y + extra / 2);
+    set_node_y("lbl_unlock", _unlock_y + extra / 2);
+    auto& g = game();
+    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    std::vector<int> unlocked = g.get_unlocked_stages();
+    int i = 0;
+    for (int stageid : unlocked) {
+        if (!levels.get_stage_info(stageid)) continue;
+        add_pack_cell(stageid, ++i, node_y("lbl_unlock"));
+        double cell_y = node_y("lbl_unlock") + 75 + row_pitch * ((i - 1) / columns);
+        set_node_y("lbl_lock", cell_y + 200);
+        set_node_y("lbl_moregames", node_y("lbl_lock") + 50);
+    }
+    int locked = 0;
+    for (auto& [stageid, info] : g.get_stage_list()) {
+        if (info.unlocked != 0) continue;
+        add_pack_cell(stageid, ++locked, node_y("lbl_lock"));
+        double cell_y = node_y("lbl_lock") + 75 + row_pitch * ((locked - 1) / columns);
+        set_node_y("lbl_moregames", cell_y + 200);
+    }
+    if (locked == 0) {
+        if (auto soon = _root->find("lbl_comesoon")) {
+            soon->obj()->visible = true;
+            soon->obj()->y = node_y("lbl_lock") + 100;
+            set_node_y("lbl_moregames", soon->obj()->y + 50);
+        }
+    }
+    // House-ad tiles need the ads hub; without it there are none.
+    _root->set_child_visible("lbl_moregames", false);
+    double bottom = node_y("lbl_moregames") + 100;
+    _scroll_view->set_scroll_size(_scroll_view->view_width(), std::max(bottom, _scroll_view->view_height()));
+}
+
+void scn_mainmenu::add_pack_cell(int stageid, int index, double section_top) {
+    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto info = levels.get_stage_info(stageid);
+    if (!info) return;
     auto& eng = _reg.engine();
-    double w = eng.content_width(), h = eng.content_height();
-    auto bg = view()->make<platform::rect>(w, h);
-    bg->id = "bg_main";
-    bg->x = w / 2;
-    bg->y = h / 2;
-    bg->fill = {0.16f, 0.42f, 0.75f, 1};
+    double width = _scroll_view->view_width();
+    double left = (width - columns * cell_size - (columns - 1) * cell_gap) / 2;
+    auto cell = _scroll_view_group->make<platform::group>();
+    cell->id = "pack_" + std::to_string(stageid);
+    cell->x = left + (cell_size + cell_gap) * ((index - 1) % columns);
+    cell->y = section_top + 75 + row_pitch * ((index - 1) / columns);
+
+    std::string picture = eng.files().path_for(pack_picture(info->title));
+    std::weak_ptr<int> alive = _alive;
+    platform::button_options opts;
+    opts.id = "btn_pack_" + std::to_string(stageid);
+    opts.file_default = picture;
+    opts.file_over = picture;
+    auto scroll = std::weak_ptr<platform::scroll_view>(_scroll_view);
+    opts.on_event = [this, alive, stageid, scroll](platform::event& ev) {
+        if (alive.expired()) return false;
+        if (ev.phase == "moved") {
+            double dx = ev.data.value("x", 0.0) - ev.data.value("xStart", 0.0);
+            double dy = ev.data.value("y", 0.0) - ev.data.value("yStart", 0.0);
+            if (auto sv = scroll.lock(); sv && (std::fabs(dx) > 3 || std::fabs(dy) > 3)) _reg.engine().input().set_focus(sv.get());
+        } else if (ev.phase == "ended") {
+            _reg.get<kx::mod_utils>("kobaltix.mod_utils").scall([&] { press_pack(stageid); });
+        }
+        return true;
+    };
+    auto btn = platform::make_button(eng, std::move(opts));
+    cell->insert(btn);
+    btn->x = btn->look_width() / 2 + 12;
+    btn->y = btn->look_height() / 2;
+    // Inside the button, so a touch on the frame is the button's.
+    btn->insert(std::make_shared<platform::image>(eng.files().path_for("res/images/spr_packframe.png")));
+
+    if (info->unlocked == 1) {
+        int number = 0;
+        std::string badge = badge_of(stageid, kobaltix().get_app_value("cur_levelids"), number);
+        if (!badge.empty()) {
+            auto pic = std::make_shared<platform::image>(eng.files().path_for(badge));
+            pic->x = btn->x + badge_offset;
+            pic->y = btn->y + badge_offset;
+            cell->insert(pic);
+            if (number > 0) {
+                platform::text_style style;
+                style.size = 18;
+                style.align = platform::text_align::center;
+                auto num = cell->make<platform::text>(std::to_string(number), style);
+                num->x = pic->x;
+                num->y = pic->y;
+            }
+        }
+    }
+    platform::text_style title;
+    title.font = "Helvetica-Bold";
+    title.size = title_size;
+    title.align = platform::text_align::center;
+    auto lbl = cell->make<platform::text>(kx::text_or(info->jsninfo.value("short_title", nlohmann::json(info->title))), title);
+    lbl->fill = {0, 0, 0, 1};
+    lbl->x = btn->x;
+    lbl->y = btn->y + btn->look_height() / 2 + 25;
+}
+
+std::string scn_mainmenu::badge_of(int stageid, const nlohmann::json& cur_levelids, int& number) const {
+    auto key = std::to_string(stageid);
+    if (!cur_levelids.is_object() || !cur_levelids.contains(key)) return "res/images/spr_new.png";
+    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    if (levels.get_stage_clear(stageid)) return "res/images/spr_cleared.png";
+    auto guide = kobaltix().get_app_value("guideStage");
+    if (guide.is_array() && std::find(guide.begin(), guide.end(), nlohmann::json(stageid)) != guide.end()) return "";
+    std::optional<int> levelid;
+    if (auto v = kx::to_integer(cur_levelids[key])) levelid = static_cast<int>(*v);
+    if (game().get_pack_should_showlevelup(stageid)) levelid = game().get_stage_last_levelid(stageid);
+    number = levels.get_stage_levelid_index(levelid).value_or(0);
+    return "res/images/spr_num.png";
+}
+
+void scn_mainmenu::press_pack(int stageid) {
+    click();
+    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& popups = _reg.get<kx::mgr_popup>("kobaltix.mgr_popup");
+    if (levels.get_stage_locked(stageid)) {
+        kx::popup_options opts;
+        opts.effect = "fromLeft";
+        opts.isModal = true;
+        opts.bgalpha = 0.8;
+        opts.params = {{"stageid", stageid}};
+        popups.show("pop_buypack", opts);
+    } else if (game().get_pack_should_showlevelup(stageid)) {
+        kx::popup_options opts;
+        opts.isModal = true;
+        opts.bgalpha = 0.8;
+        opts.params = {{"stageid", stageid}, {"fromScene", "scn_mainmenu"}};
+        popups.show("pop_levelup", opts);
+    } else {
+        go("scn_guess", "fade", 400, {{"stageid", stageid}});
+    }
+}
+
+bool scn_mainmenu::on_press(kx::tui_event& ev) {
+    if (ev.phase != "ended" || _busy) return true;
+    const std::string& id = ev.id();
+    if (id == "btn_start") {
+        press_start();
+    } else if (id == "btn_setting") {
+        click();
+        std::string type = gametype();
+        bool slide = type == "boards" || type == "brazzel" || type == "zoomin";
+        go("scn_info", slide ? "fromLeft" : "fade", slide ? 200 : 50);
+    } else if (id == "btn_moregames") {
+        click();
+        // The more-apps page comes from the ads hub; this build has none.
+    } else if (id == "btn_facebook") {
+        press_invite();
+    }
+    return true;
+}
+
+void scn_mainmenu::press_start() {
+    click();
+    std::string type = gametype();
+    if (type == "boards" || type == "zoomin") {
+        if (!game().getCurRoundObj(1)) {
+            kx::popup_options opts;
+            opts.isModal = true;
+            opts.bgalpha = 0.8;
+            opts.params = {{"stageid", 1}};
+            _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").show("pop_congratulation", opts);
+        } else {
+            go("scn_guess", "fromRight", 200);
+        }
+    } else if (type == "brazzel") {
+        bool seen_guide = kx::is_set(kobaltix().get_app_value("noFirstUser"));
+        go(seen_guide ? "scn_packs" : "scn_guess", "fromRight", 200);
+    } else {
+        go("scn_guess", "fade", 50);
+    }
+}
+
+void scn_mainmenu::press_invite() {
+    click();
+    _busy = true;
+    std::weak_ptr<int> alive = _alive;
+    _reg.engine().timers().after(invite_delay_ms, [this, alive] {
+        if (alive.expired()) return;
+        // The social network's invite dialog is not part of this build: the request is only noted.
+        _reg.get<kx::log>("kobaltix.log").debug("scn_mainmenu", "invite", "Please play this game with me");
+        _busy = false;
+    });
+}
+
+void scn_mainmenu::updatePoint() {
+    auto node = _root ? _root->find("grp_point") : nullptr;
+    auto* grp = node ? node->display_as<platform::group>() : nullptr;
+    if (!grp) return;
+    if (facade_point_label(kobaltix(), *grp)) return;
+    while (grp->num_children() > 0) grp->children().back()->remove_self();
+    auto pill = grp->make<platform::image>(_reg.engine().files().path_for("res/images/menu/bg_point.png"));
+    pill->x = 85;
+    pill->y = 26;
+    auto coin = grp->make<platform::image>(_reg.engine().files().path_for("res/images/menu/spr_coin.png"));
+    coin->x = 24;
+    coin->y = 26;
     platform::text_style style;
     style.font = "Helvetica-Bold";
-    style.size = 56;
-    style.box_width = w - 80;
-    style.align = platform::text_align::center;
-    auto title = view()->make<platform::text>(app_display_name(eng), style);
-    title->id = "lbl_title";
-    title->x = w / 2;
-    title->y = h / 3;
+    style.size = 22;
+    auto count = grp->make<platform::text>(kx::text_or(kobaltix().get_app_value("point"), "0"), style);
+    count->x = 56 + count->local_bounds().width() / 2;
+    count->y = 26;
+}
+
+platform::point scn_mainmenu::getPointPos() const {
+    auto node = _root ? _root->find("grp_point") : nullptr;
+    if (!node) return {};
+    return {node->obj()->x + node->tui_contentSize().width / 2, node->obj()->y};
+}
+
+void scn_mainmenu::go_back() { _reg.engine().request_quit(); }
+
+void scn_mainmenu::enter_scene(platform::event&) { _entered = true; }
+void scn_mainmenu::exit_scene(platform::event&) { _entered = false; }
+
+void scn_mainmenu::destroy_scene(platform::event&) {
+    _alive.reset();
+    if (_root) _root->tui_removeSelf();
+    _root.reset();
+}
+
+void scn_mainmenu::overlay_ended(platform::event& ev) {
+    std::string name = ev.data.value("sceneName", "");
+    if (name == "pop_congratulation") {
+        go("scn_guess", "fromRight", 200);
+    } else if (name == "pop_levelup") {
+        initData();
+        updatePoint();
+    }
+}
+
+bool scn_mainmenu::on_event(platform::event& ev) {
+    if (ev.name != "kobaltixEvent" || !_entered) return false;
+    if (ev.phase != "kad") return false;
+    std::string type = ev.data.value("type", "");
+    if (type == "xbar") on_xbar(kx::number_or(ev.data.value("height", nlohmann::json(0))));
+    else if (type == "task_done") updatePoint();
+    return false;
+}
+
+void scn_mainmenu::on_xbar(double height) {
+    if (!_scroll_view || _seted_height) return;
+    double grow = height + 50;
+    _scroll_view->set_size(_scroll_view->view_width(), _scroll_view->view_height() - grow);
+    initData(grow);
+    _scroll_view->set_scroll_size(_scroll_view->scroll_width(), _scroll_view->scroll_height() + grow);
+    _seted_height = true;
 }
 
 }  // namespace game

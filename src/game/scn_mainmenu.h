@@ -1,22 +1,83 @@
 #pragma once
-// The first screen of the game.
+// The main menu: the first screen, and the one the other screens come back to. Built from
+// the layout "scn_mainmenu.tui"; what it shows beyond the common buttons depends on the
+// game type (the pack grid of "tandrelo", the round line of "normal").
+#include "kobaltix/tui_node.h"
 #include "platform/scene_manager.h"
+#include "platform/scroll_view.h"
+
+#include <memory>
+#include <string>
 
 namespace kx {
 class registry;
-}
+class kobaltix_public;
+}  // namespace kx
 
 namespace game {
 
+class mgr_game;
+
 class scn_mainmenu : public platform::scene {
 public:
+    static constexpr int64_t press_protection_ms = 100;
+    static constexpr int64_t invite_delay_ms = 300;
+    // The pack grid.
+    static constexpr double cell_size = 150, cell_gap = 5, badge_offset = 63;
+    static constexpr int columns = 4;
+
     explicit scn_mainmenu(kx::registry& reg) : _reg(reg) {}
+
+    // Rebuilds the pack grid; `extra` moves the section headers down by half its value.
+    void initData(double extra = 0);
+    // Redraws the coin counter in `grp_point`.
+    void updatePoint();
+    // Where reward coins fly to: the right half of the coin counter.
+    platform::point getPointPos() const;
+
+    bool busy() const { return _busy; }
+    const kx::tui_node_ptr& root() const { return _root; }
+
+    bool has_go_back() const override { return true; }
+    void go_back() override;
 
 protected:
     void create_scene(platform::event& ev) override;
+    void enter_scene(platform::event& ev) override;
+    void exit_scene(platform::event& ev) override;
+    void destroy_scene(platform::event& ev) override;
+    void overlay_ended(platform::event& ev) override;
+    bool on_event(platform::event& ev) override;
 
 private:
+    bool on_press(kx::tui_event& ev);
+    void press_start();
+    void press_invite();
+    void show_normal_round();
+    void add_pack_cell(int stageid, int index, double section_top);
+    void press_pack(int stageid);
+    std::string badge_of(int stageid, const nlohmann::json& cur_levelids, int& number) const;
+    void go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params = nullptr);
+    double node_y(const char* id) const;
+    void set_node_y(const char* id, double y);
+    void on_xbar(double height);
+
+    kx::kobaltix_public& kobaltix() const;
+    mgr_game& game() const;
+    std::string gametype() const;
+    void click() const;
+
     kx::registry& _reg;
+    kx::tui_node_ptr _root;
+    bool _busy = false;
+    std::shared_ptr<platform::scroll_view> _scroll_view;
+    std::shared_ptr<platform::group> _scroll_view_group;
+    bool _seted_height = false;
+    bool _entered = false;
+    double _lock_y = 0, _unlock_y = 0, _moregames_y = 0;
+    platform::listener_id _event_listener = 0;
+    // Delayed work checks this before touching the scene.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace game

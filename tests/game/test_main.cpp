@@ -35,7 +35,12 @@ TEST_F(main_fixture, start_up_shows_the_main_menu_with_the_apps_name) {
     EXPECT_EQ(eng->scenes().current_name(), "scn_mainmenu");
     auto* title = eng->stage()->find("lbl_title");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->shown_text(), "Guess the Picture");
+    // The menu's title is a boxed label: a group around its text.
+    std::string shown = title->shown_text();
+    if (auto* g = dynamic_cast<platform::group*>(title))
+        for (auto& c : g->children())
+            if (shown.empty()) shown = c->shown_text();
+    EXPECT_EQ(shown, "Guess the Picture");
 }
 
 TEST_F(main_fixture, the_games_managers_are_bound_before_the_framework_and_kept) {

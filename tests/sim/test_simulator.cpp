@@ -37,10 +37,15 @@ TEST_F(sim_fixture, a_script_dumps_and_screenshots_the_main_menu) {
     std::vector<nlohmann::json> titles;
     collect(j["stage"], "lbl_title", titles);
     ASSERT_EQ(titles.size(), 1u);
-    EXPECT_EQ(titles[0]["kind"], "text");
-    EXPECT_EQ(titles[0]["text"], "Guess the Picture");
+    // The title is a boxed label of the menu's layout: a group around its text.
+    nlohmann::json title = titles[0];
+    if (title["kind"] != "text" && title.contains("children"))
+        for (auto& c : titles[0]["children"])
+            if (c.value("kind", "") == "text") title = c;
+    EXPECT_EQ(title["kind"], "text");
+    EXPECT_EQ(title["text"], "Guess the Picture");
     EXPECT_TRUE(titles[0]["visible"].get<bool>());
-    auto b = titles[0]["bounds"];
+    auto b = title["bounds"];
     EXPECT_LT(b[0].get<double>(), 320);
     EXPECT_GT(b[2].get<double>(), 320);  // centred on the 640-wide content area
     EXPECT_TRUE(platform::file_system::exists(shot));
