@@ -13,6 +13,14 @@ TITLES = {
     "zoomin": "Zoom In", "mirror": "Mirror Words", "riddle": "Riddle Me",
     "emoji": "Emoji Sums", "tandrelo": "Tandrelo",
 }
+TAGLINES = {
+    "boards": "Four pictures, one board:\nfind the word they share.",
+    "brazzel": "Crack the boards pack by pack.",
+    "zoomin": "A close-up hides a whole picture.\nWhat is it?",
+    "mirror": "Half a picture and its mirror:\nname what you see.",
+    "riddle": "Every card is a riddle.\nGuess the answer!",
+    "emoji": "Add up the emoji\nto find the word.",
+}
 WHITE = [255, 255, 255, 255]
 DARK = [40, 40, 60, 255]
 
@@ -60,9 +68,10 @@ def plain(gametype):
     title = label("lbl_title", TITLES[gametype], [50, 80, 4], [600, 160], 72, wrap=True)
     info = [
         sprite("bg_roundinfo", "bg_panel.png", [50, 59, 4]),
-        sprite("spr_star", "spr_star.png", [50, 63, 4]),
-        label("lbl_beat", "", [50, 56, 4], [520, 40], 26, color=DARK),
-        label("lbl_beatdesc", "", [50, 52, 4], [520, 40], 22, color=DARK),
+        sprite("spr_star", "spr_star.png", [50, 65, 4]),
+        label("lbl_tagline", TAGLINES[gametype], [50, 58, 4], [500, 90], 30, color=DARK, wrap=True),
+        label("lbl_beat", "", [50, 53, 4], [520, 36], 24, color=DARK),
+        label("lbl_beatdesc", "", [50, 50, 4], [520, 32], 20, color=DARK),
     ]
     return header() + [title] + info + common_buttons(37)
 
