@@ -121,6 +121,8 @@ timeline::timeline(std::weak_ptr<c_timeline*> maker) : _maker(std::move(maker)) 
 timeline::~timeline() { stop_listening(); }
 
 void timeline::reset() {
+    auto keep = weak_from_this().lock();
+    if (_playing) clean();
     _length = 0;
     _objects.clear();
     _playing = _paused = false;
@@ -146,7 +148,7 @@ bool timeline::set_length(double ms) {
     return true;
 }
 
-void timeline::sort_keyframes(std::vector<tui_track>& tracks) const {
+void timeline::prepare_tracks(std::vector<tui_track>& tracks) const {
     auto maker = _maker.lock();
     for (auto& track : tracks) {
         std::stable_sort(track.keyframes.begin(), track.keyframes.end(),
@@ -159,13 +161,13 @@ void timeline::sort_keyframes(std::vector<tui_track>& tracks) const {
 
 void timeline::add_obj_ani(platform::object_ref target, std::vector<tui_track> tracks) {
     if (refuse_while_playing()) return;
-    sort_keyframes(tracks);
+    prepare_tracks(tracks);
     _objects.push_back({std::move(target), nullptr, true, std::move(tracks)});
 }
 
 void timeline::add_obj_ani(target_fn target, std::vector<tui_track> tracks) {
     if (refuse_while_playing()) return;
-    sort_keyframes(tracks);
+    prepare_tracks(tracks);
     _objects.push_back({{}, std::move(target), false, std::move(tracks)});
 }
 

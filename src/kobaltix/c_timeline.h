@@ -61,7 +61,8 @@ public:
     timeline(const timeline&) = delete;
     timeline& operator=(const timeline&) = delete;
 
-    // Back to empty: no objects, not playing, length 0, loops 0, speed 1.
+    // Back to empty: no objects, not playing, length 0, loops 0, speed 1. A playing
+    // timeline stops without a report.
     void reset();
     // A factor above 0 becomes the speed; anything else is ignored.
     void set_speed(double factor);
@@ -105,7 +106,8 @@ private:
     };
 
     bool refuse_while_playing();
-    void sort_keyframes(std::vector<tui_track>& tracks) const;
+    // Sorts each track's keyframes by time; names no display property has are reported.
+    void prepare_tracks(std::vector<tui_track>& tracks) const;
     double latest_keyframe() const;
     platform::object_ptr live_target(size_t object_index);
     // The value of a track at t, nullptr when it applies nothing; fills missing start values.

@@ -236,6 +236,19 @@ TEST_F(c_timeline_test, filling_and_starting_are_refused_while_playing) {
     EXPECT_DOUBLE_EQ(box->y, 50);
 }
 
+TEST_F(c_timeline_test, a_reset_stops_a_playing_timeline_without_a_report) {
+    auto t = make({track({"x"}, {{0, 0, ""}, {1000, 100, "linear"}})});
+    ASSERT_TRUE(t->play(0, record()));
+    advance_to(300);
+    t->reset();
+    EXPECT_FALSE(t->is_playing());
+    EXPECT_EQ(t->object_count(), 0u);
+    EXPECT_TRUE(timelines().timelines().empty());
+    advance_to(600);
+    EXPECT_DOUBLE_EQ(box->x, 30);
+    EXPECT_TRUE(results.empty());
+}
+
 TEST_F(c_timeline_test, a_missing_start_value_is_where_the_target_stands) {
     box->x = 40;
     box->y = 8;
