@@ -3,7 +3,9 @@
 #include "game/main.h"
 #include "game/mgr_game.h"
 #include "game/scn_mainmenu.h"
+#include "kobaltix/kobaltix_public.h"
 #include "kobaltix/mgr_popup.h"
+#include "kobaltix/mod_utils.h"
 #include "kobaltix/registry.h"
 #include "support/test_env.h"
 
@@ -133,10 +135,62 @@ TEST_P(menu_fixture, an_invite_press_blocks_the_menu_until_the_invite_is_request
     EXPECT_EQ(scenes.size(), 1u);
 }
 
+TEST_P(menu_fixture, the_settings_button_slides_in_the_board_games_and_fades_in_the_others) {
+    std::string type = GetParam();
+    start(type);
+    tap("btn_setting");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].name, "scn_info");
+    bool slides = type == "boards" || type == "zoomin" || type == "brazzel";
+    EXPECT_EQ(scenes[0].effect, slides ? "fromLeft" : "fade");
+    EXPECT_EQ(scenes[0].time, slides ? 200 : 50);
+}
+
 INSTANTIATE_TEST_SUITE_P(game_types, menu_fixture,
                          ::testing::Values("normal", "boards", "brazzel", "zoomin", "mirror", "riddle", "emoji", "tandrelo"));
 
 using menu_packs = menu_fixture;
+
+TEST_F(menu_packs, brazzel_starts_the_guide_round_until_one_was_solved_then_opens_the_packs_list) {
+    start("brazzel");
+    auto& fw = *app->modules().bound_as<kx::kobaltix_public>("kobaltix");
+    fw.set_app_value("noFirstUser", 1);
+    tap("btn_start");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].name, "scn_packs");
+    EXPECT_EQ(scenes[0].effect, "fromRight");
+}
+
+TEST_F(menu_packs, normal_shows_the_level_of_stage_ones_round_and_hides_the_all_done_state) {
+    start("normal");
+    auto text_of = [&](const std::string& id) {
+        std::string shown;
+        if (auto* g = dynamic_cast<platform::group*>(node(id)))
+            for (auto& c : g->children())
+                if (shown.empty()) shown = c->shown_text();
+        return shown;
+    };
+    EXPECT_EQ(text_of("lbl_level"), "Level 1");
+    EXPECT_EQ(text_of("lbl_round"), "1");
+    EXPECT_EQ(text_of("lbl_version").rfind("Version ", 0), 0u);
+    for (const char* id : {"bg_alldone", "btn_sharealldone", "btn_alldonetwitter", "btn_alldoneemail"})
+        EXPECT_FALSE(node(id)->visible) << id;
+    EXPECT_TRUE(node("btn_start")->visible);
+}
+
+TEST_F(menu_packs, the_promotion_bar_shortens_the_pack_grid_once) {
+    start("tandrelo");
+    auto* view = dynamic_cast<platform::scroll_view*>(node("category_content"));
+    ASSERT_NE(view, nullptr);
+    double height = view->view_height(), lock_y = node("lbl_lock")->y;
+    auto& utils = app->modules().get<kx::mod_utils>("kobaltix.mod_utils");
+    for (int i = 0; i < 2; ++i) {
+        auto ev = kx::make_kobaltix_event("kad", "xbar", {{"height", 90}});
+        utils.dispatch_event_to_all_scene_and_popup(ev);
+    }
+    EXPECT_DOUBLE_EQ(view->view_height(), height - 140);
+    EXPECT_DOUBLE_EQ(node("lbl_lock")->y, lock_y + 70);
+}
 
 TEST_F(menu_packs, tandrelo_lists_unlocked_packs_first_then_locked_ones_below_their_header) {
     start("tandrelo");
