@@ -267,6 +267,7 @@ void bm_layout_cached(benchmark::State& state, const char* name) {
         benchmark::DoNotOptimize(root.get());
         state.PauseTiming();
         root.reset();
+        a.eng->frame();  // as in a running app: the loop lets go of the removed sprites and emitters
         state.ResumeTiming();
     }
 }
