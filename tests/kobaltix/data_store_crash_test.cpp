@@ -83,7 +83,10 @@ TEST(data_store_crash, a_kill_at_any_moment_leaves_the_old_or_the_new_file) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) save_forever(res, data);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 50000)(rng)));
+        // Mostly early kills, inside the first saves; every tenth child lives long enough to
+        // finish saves even on a loaded machine, so the file is seen to move on.
+        int longest_us = kills % 10 == 9 ? 400000 : 50000;
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, longest_us)(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -134,12 +134,14 @@ TEST_F(alert_dialog, shows_modally_answers_before_the_screen_hears_it_has_gone_t
 
 TEST_F(alert_dialog, every_show_builds_the_dialog_afresh) {
     show({"OK"}, "First");
-    const kx::scene_alert* first = w.alert();
+    ASSERT_NE(w.alert(), nullptr);
+    // Watched by a weak reference: an address can be reused, a destroyed object stays gone.
+    std::weak_ptr<const platform::display_object> first = w.alert()->weak_from_this();
     w.tap("btn_3");
     w.eng->advance(600);
     show({"Cancel", "OK"}, "Second");
     ASSERT_NE(w.alert(), nullptr);
-    EXPECT_NE(w.alert(), first);
+    EXPECT_TRUE(first.expired());
     EXPECT_EQ(text_of("lbl_title"), "Second");
     EXPECT_TRUE(shown("btn_1"));
     w.tap("btn_1");
