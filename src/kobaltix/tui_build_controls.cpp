@@ -170,13 +170,9 @@ platform::listener button_events(tui_build& b, const json& entry, const std::wea
     };
 }
 
-}  // namespace
-
-tui_node_ptr tui_new_button(tui_build& b, json& entry, tui_node* parent) {
-    platform::button_options o;
-    o.id = text_or(field(entry, "id"));
-    set_caption(entry, o);
-    if (!o.text_only) set_pictures(b, entry, o);
+// The button and its node, sized by its look, with a group for the entry's children.
+std::pair<std::shared_ptr<platform::button>, tui_node_ptr> button_node(tui_build& b, const json& entry,
+                                                                      platform::button_options o) {
     auto btn = platform::make_button(b.mgr.engine(), std::move(o));
     auto node = tui_make_node("button", btn);
     node->tui_content = tui_layout::extent{btn->look_width(), btn->look_height()};
@@ -188,6 +184,17 @@ tui_node_ptr tui_new_button(tui_build& b, json& entry, tui_node* parent) {
         inner->y = -btn->look_height() / 2;
         node->set_content_group(inner.get());
     }
+    return {btn, node};
+}
+
+}  // namespace
+
+tui_node_ptr tui_new_button(tui_build& b, json& entry, tui_node* parent) {
+    platform::button_options o;
+    o.id = text_or(field(entry, "id"));
+    set_caption(entry, o);
+    if (!o.text_only) set_pictures(b, entry, o);
+    auto [btn, node] = button_node(b, entry, std::move(o));
     btn->set_on_event(button_events(b, entry, node));
     return tui_assemble(b, node, entry, parent);
 }
@@ -202,15 +209,7 @@ tui_node_ptr tui_new_older_button(tui_build& b, json& entry, tui_node* parent) {
     o.id = text_or(field(entry, "id"));
     o.file_default = picture_path(b, entry, second_of(def));
     if (const json& over = field(entry, "imageover"); !over.is_null()) o.file_over = picture_path(b, entry, second_of(over));
-    auto btn = platform::make_button(b.mgr.engine(), std::move(o));
-    auto node = tui_make_node("button", btn);
-    node->tui_content = tui_layout::extent{btn->look_width(), btn->look_height()};
-    if (field(entry, "children").is_array()) {
-        auto inner = btn->make<platform::group>();
-        inner->x = -btn->look_width() / 2;
-        inner->y = -btn->look_height() / 2;
-        node->set_content_group(inner.get());
-    }
+    auto [btn, node] = button_node(b, entry, std::move(o));
     platform::listener to_layout = protected_layout_handler(b, entry, node, older_protectedms);
     std::weak_ptr<tui_node> weak = node;
     btn->set_on_event([weak, to_layout](platform::event& ev) {
