@@ -16,6 +16,9 @@
 #include "kobaltix/mod_alert.h"
 #include "kobaltix/mod_appinfo.h"
 #include "kobaltix/mod_data.h"
+#include "kobaltix/mod_action.h"
+#include "kobaltix/mod_ads_data.h"
+#include "kobaltix/mod_ads_utils.h"
 #include "kobaltix/mod_iap.h"
 #include "kobaltix/mod_kxext.h"
 #include "kobaltix/mod_point.h"
@@ -75,6 +78,9 @@ void register_framework_modules(registry& reg) {
     // A dialog: built afresh at every show and forgotten when it closes.
     define_module<scene_alert>(reg, mod_alert::dialog_name);
     define_module<mod_iap>(reg, "kobaltix.mod_iap");
+    define_module<mod_ads_utils>(reg, "kobaltix.mod_ads_utils");
+    define_module<mod_ads_data>(reg, "kobaltix.mod_ads_data");
+    define_module<mod_action>(reg, "kobaltix.mod_action");
     define_module<mod_point>(reg, "kobaltix.mod_point");
     define_module<kobaltix_private>(reg, "kobaltix.kobaltix_private");
     define_module<kobaltix_public>(reg, facade_module);

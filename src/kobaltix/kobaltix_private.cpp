@@ -6,6 +6,7 @@
 #include "kobaltix/mgr_lang.h"
 #include "kobaltix/mgr_level.h"
 #include "kobaltix/mgr_popup.h"
+#include "kobaltix/mod_action.h"
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_kxext.h"
 #include "kobaltix/mod_log_event.h"
@@ -63,6 +64,7 @@ void kobaltix_private::init(const migration_callback& on_migrate) {
     // The services, in this order: action queue, analytics, ads hub, server client (with its
     // reply handler), the ads' scene hooks, social network, strings, levels, audio (unless the
     // game brought its own), game network (likewise).
+    _reg.get<mod_action>("kobaltix.mod_action").init();
     _reg.get<mod_log_event>("kobaltix.mod_log_event").init();
     _reg.get<mgr_lang>("kobaltix.mgr_lang").init();
     _reg.get<mgr_level>("kobaltix.mgr_level").init();
@@ -123,6 +125,8 @@ void kobaltix_private::onSystemCall(const platform::event& ev) {
         _time_session_start = now;
         _data.set("sys", "time_session_start", now);
         if (now - _time_suspend > new_session_after_s) _do_session_start();
+        // No rewarded video can play yet: there is no ads hub to start one.
+        _reg.get<mod_action>("kobaltix.mod_action").delay_run_next_action();
         // Then: the next queued action dialog unless a rewarded video plays; the rate / message /
         // full-screen chain "appresume" after more than resume_interval seconds away; the
         // recurring full-screen timer after an interstitial click.

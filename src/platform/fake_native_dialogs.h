@@ -23,6 +23,9 @@ public:
     size_t open_alert_count() const override;
     void set_activity_indicator(bool on) override;
     bool activity_indicator() const override { return _indicator; }
+    void open_url(const std::string& url) override { _opened_urls.push_back(url); }
+    // Every address handed to the browser, in order.
+    const std::vector<std::string>& opened_urls() const { return _opened_urls; }
 
     // Every alert shown, oldest first.
     const std::vector<shown_alert>& shown() const { return _shown; }
@@ -55,6 +58,7 @@ private:
     std::vector<bool> _indicator_calls;
     int _failures = 0;
     std::function<int64_t()> _now;
+    std::vector<std::string> _opened_urls;
 };
 
 }  // namespace platform

@@ -59,6 +59,10 @@ public:
     virtual void set_activity_indicator(bool on) = 0;
     virtual bool activity_indicator() const = 0;
 
+    // Hands a web address to the system browser; nothing comes back. A platform without a
+    // browser ignores it.
+    virtual void open_url(const std::string& url) { (void)url; }
+
 protected:
     // Calls an alert's listener as the device does: a listener that throws is reported and
     // the dialogs go on. True when it ran to its end.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace platform {
 
@@ -119,5 +120,7 @@ void sim_native_dialogs::spin() {
     if (auto* spinner = _indicator->find(activity_spinner_id))
         spinner->rotation = std::fmod(spinner->rotation + 360.0 / spinner_spokes, 360.0);
 }
+
+void sim_native_dialogs::open_url(const std::string& url) { std::printf("open url: %s\n", url.c_str()); }
 
 }  // namespace platform

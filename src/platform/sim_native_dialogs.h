@@ -26,6 +26,8 @@ public:
     size_t open_alert_count() const override { return _open.size(); }
     void set_activity_indicator(bool on) override;
     bool activity_indicator() const override { return _indicator != nullptr; }
+    // The desktop has no phone browser to hand over to: the address is printed instead.
+    void open_url(const std::string& url) override;
 
     // The drawing of an open alert, or nullptr.
     std::shared_ptr<group> alert_view(alert_handle handle) const;
