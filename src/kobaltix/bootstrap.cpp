@@ -22,6 +22,7 @@
 #include "kobaltix/mod_iap.h"
 #include "kobaltix/mod_kxext.h"
 #include "kobaltix/mod_point.h"
+#include "kobaltix/mod_api.h"
 #include "kobaltix/mod_log_event.h"
 #include "kobaltix/mod_busy.h"
 #include "kobaltix/mod_random.h"
@@ -62,6 +63,7 @@ void register_framework_modules(registry& reg) {
     define_module<mgr_level>(reg, "kobaltix.mgr_level");
     define_module<mgr_levelhelper>(reg, "kobaltix.mgr_levelhelper");
     define_module<mod_log_event>(reg, "kobaltix.mod_log_event");
+    define_module<mod_api>(reg, "kobaltix.mod_api");
     define_module<ui_label>(reg, "kobaltix.ui_label");
     define_module<mgr_tui>(reg, "kobaltix.mgr_tui");
     define_module<mgr_tui_0>(reg, "kobaltix.mgr_tui_0");

@@ -6,6 +6,7 @@
 #include "kobaltix/mgr_lang.h"
 #include "kobaltix/mgr_level.h"
 #include "kobaltix/mgr_popup.h"
+#include "kobaltix/mod_api.h"
 #include "kobaltix/mod_action.h"
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_kxext.h"
@@ -66,6 +67,7 @@ void kobaltix_private::init(const migration_callback& on_migrate) {
     // game brought its own), game network (likewise).
     _reg.get<mod_action>("kobaltix.mod_action").init();
     _reg.get<mod_log_event>("kobaltix.mod_log_event").init();
+    _reg.get<mod_api>("kobaltix.mod_api").init([this](const nlohmann::json& reply) { do_response(reply); });
     _reg.get<mgr_lang>("kobaltix.mgr_lang").init();
     _reg.get<mgr_level>("kobaltix.mgr_level").init();
     if (auto* audio = _reg.bound_as<mgr_audio>("mgr_audio"); audio && !audio->is_old_mod()) audio->init();
@@ -106,7 +108,7 @@ void kobaltix_private::_do_session_start() {
     nlohmann::json last = _data.get("sys", "last_open_date");
     std::string today = utc_date();
     if (is_set(last) && last != today) _data.set("sys", "last_open_date", today);
-    // The server client sends the app request after its default delay here.
+    _reg.get<mod_api>("kobaltix.mod_api").request_delay_send();
 }
 
 void kobaltix_private::onSystemCall(const platform::event& ev) {
@@ -144,6 +146,19 @@ bool kobaltix_private::onKey(const platform::event& ev) {
     }
     if (auto* s = _engine.scenes().current(); s && s->has_go_back()) _utils.scall([s] { s->go_back(); });
     return true;
+}
+
+void kobaltix_private::do_response(const nlohmann::json& reply) {
+    if (!reply.is_object()) return;
+    // A member of the wrong kind is passed over; what is stored stays.
+    if (auto it = reply.find("aids"); it != reply.end() && it->is_string()) _data.set("sys", "aids", *it);
+    // The ad data (unless "nc") goes to the ads hub once this build has one.
+    if (auto it = reply.find("params"); it != reply.end() && it->is_object() && !it->contains("nc")) {
+        _data.set_all("appparams", *it);
+        if (auto vs = it->find("video_sort"); vs != it->end())
+            _reg.get<mod_kxext>("kobaltix.mod_kxext").ad_rewardedvideo_sort(*vs);
+    }
+    // The actions, else the update offer, go to the action queue once this build has one.
 }
 
 void kobaltix_private::dispatchEventtoSceneandPopup(platform::event& ev) {

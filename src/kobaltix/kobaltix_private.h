@@ -35,6 +35,8 @@ public:
     bool onKey(const platform::event& ev);
     // The current scene, then every open popup; nothing in the game calls it.
     void dispatchEventtoSceneandPopup(platform::event& ev);
+    // Applies the server's reply to the app request.
+    void do_response(const nlohmann::json& reply);
 
 private:
     int64_t now_s() const { return _engine.clk().epoch_seconds(); }

@@ -17,9 +17,11 @@ engine::engine(std::unique_ptr<clock> clk, file_system files, device_profile dev
     _input.set_roots({_native, _stage});
     _sched.update(_clock->now_ms());
     _dialogs = std::make_unique<sim_native_dialogs>(*this);
+    set_http(nullptr);
 }
 
 engine::~engine() {
+    _http.reset();
     _dialogs.reset();
     _scenes.reset();
 }
@@ -28,6 +30,10 @@ void engine::set_dialogs(std::unique_ptr<native_dialogs> d) {
     if (!d) return;
     _dialogs.reset();  // the old one takes its drawings and key listener away first
     _dialogs = std::move(d);
+}
+
+void engine::set_http(std::unique_ptr<http_client> h) {
+    _http = h ? std::move(h) : std::make_unique<curl_http_client>([this](std::function<void()> fn) { post(std::move(fn)); });
 }
 
 void engine::post(std::function<void()> fn) {

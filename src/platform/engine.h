@@ -9,6 +9,7 @@
 #include "platform/display_object.h"
 #include "platform/event.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/input.h"
 #include "platform/native_dialogs.h"
 #include "platform/renderer.h"
@@ -53,6 +54,9 @@ public:
     void set_analytics(std::unique_ptr<analytics_service> a) {
         _analytics = a ? std::move(a) : std::make_unique<silent_analytics_service>();
     }
+    // HTTP; libcurl on a worker thread unless a test puts in a fake.
+    http_client& http() { return *_http; }
+    void set_http(std::unique_ptr<http_client> h);
     const engine_config& config() const { return _cfg; }
     double content_width() const { return _cfg.content_width; }
     double content_height() const { return _cfg.content_height; }
@@ -130,6 +134,8 @@ private:
     // Goes before the post queue: an SDL service posts there from its own thread until it closes.
     std::unique_ptr<audio_service> _audio = std::make_unique<silent_audio_service>();
     std::unique_ptr<analytics_service> _analytics = std::make_unique<silent_analytics_service>();
+    // After the post queue: its worker posts there until it is joined.
+    std::unique_ptr<http_client> _http;
     struct queued_input {
         bool is_key;
         std::string a, phase;
