@@ -158,7 +158,20 @@ void kobaltix_private::do_response(const nlohmann::json& reply) {
         if (auto vs = it->find("video_sort"); vs != it->end())
             _reg.get<mod_kxext>("kobaltix.mod_kxext").ad_rewardedvideo_sort(*vs);
     }
-    // The actions, else the update offer, go to the action queue once this build has one.
+    auto& actions = _reg.get<mod_action>("kobaltix.mod_action");
+    if (auto it = reply.find("actions"); it != reply.end()) {
+        actions.run_actions(*it);
+        return;
+    }
+    auto update = reply.find("update");
+    if (update == reply.end() || !update->is_object()) return;
+    nlohmann::json debug_interval = _data.get("sys", "debug_interval_update");
+    double interval = is_set(debug_interval) ? number_or(debug_interval)
+                                             : number_or(_data.get("appparams", "au_interval"), 0);
+    nlohmann::json last = _data.get("sys", "last_update_time");
+    if (to_number(last) && static_cast<double>(now_s()) - number_or(last) < interval) return;
+    _data.set("sys", "last_update_time", now_s());
+    actions.run_action(action_record::from_json(*update));
 }
 
 void kobaltix_private::dispatchEventtoSceneandPopup(platform::event& ev) {

@@ -281,3 +281,35 @@ TEST_F(api, a_session_start_sends_the_request_two_seconds_later) {
 }
 
 }  // namespace
+
+namespace {
+
+struct update_offer : api {};
+
+TEST_F(update_offer, is_offered_by_its_interval_and_never_beside_actions) {
+    start_fake();
+    auto offer = nlohmann::json::parse(R"({"update":{"msg":"new version","btns":["ok"]}})");
+    // Without an interval every reply that carries one offers it.
+    priv().do_response(offer);
+    EXPECT_EQ(sys("last_update_time"), now_s());
+    env->eng->advance(1000);
+    priv().do_response(offer);
+    EXPECT_EQ(sys("last_update_time"), now_s());
+    // Beside actions the offer is never looked at.
+    env->eng->advance(1000);
+    auto with_actions = offer;
+    with_actions["actions"] = nlohmann::json::array();
+    int64_t before = sys("last_update_time").get<int64_t>();
+    priv().do_response(with_actions);
+    EXPECT_EQ(sys("last_update_time"), before);
+    // An interval holds it back until it has passed.
+    data().set("appparams", "au_interval", 60);
+    env->eng->advance(58000);  // 59 s after the last offer
+    priv().do_response(offer);
+    EXPECT_EQ(sys("last_update_time"), before);
+    env->eng->advance(1000);
+    priv().do_response(offer);
+    EXPECT_EQ(sys("last_update_time"), now_s());
+}
+
+}  // namespace
