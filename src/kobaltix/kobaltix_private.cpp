@@ -8,6 +8,7 @@
 #include "kobaltix/mgr_popup.h"
 #include "kobaltix/mod_api.h"
 #include "kobaltix/mod_action.h"
+#include "kobaltix/mod_ads_data.h"
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_kxext.h"
 #include "kobaltix/mod_log_event.h"
@@ -152,7 +153,8 @@ void kobaltix_private::do_response(const nlohmann::json& reply) {
     if (!reply.is_object()) return;
     // A member of the wrong kind is passed over; what is stored stays.
     if (auto it = reply.find("aids"); it != reply.end() && it->is_string()) _data.set("sys", "aids", *it);
-    // The ad data (unless "nc") goes to the ads hub once this build has one.
+    if (auto it = reply.find("ads"); it != reply.end() && it->is_object() && !it->contains("nc"))
+        _reg.get<mod_ads_data>("kobaltix.mod_ads_data").set_ads_data(*it);
     if (auto it = reply.find("params"); it != reply.end() && it->is_object() && !it->contains("nc")) {
         _data.set_all("appparams", *it);
         if (auto vs = it->find("video_sort"); vs != it->end())

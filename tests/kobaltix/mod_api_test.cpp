@@ -245,6 +245,18 @@ TEST_F(api, members_marked_unchanged_or_of_the_wrong_kind_leave_the_stored_data)
     }
 }
 
+TEST_F(api, the_ad_data_of_a_reply_replaces_the_section_unless_marked_unchanged) {
+    start_fake();
+    priv().do_response({{"ads", {{"timestamp", "t1"}, {"banner", {{{"adid", 1}, {"priority", 1}}, {{"adid", 2}, {"priority", "5"}}}}}}});
+    EXPECT_EQ(data().get("ads", "timestamp"), "t1");
+    auto banner = data().get("ads", "banner");
+    ASSERT_EQ(banner.size(), 2u);
+    EXPECT_EQ(banner[0]["adid"], 2);  // highest priority first, numeric text too
+    priv().do_response({{"ads", {{"nc", 1}}}});
+    priv().do_response({{"ads", "not ad data"}});
+    EXPECT_EQ(data().get("ads", "timestamp"), "t1");
+}
+
 TEST_F(api, huge_and_deep_parameters_are_applied_whole) {
     start_fake();
     nlohmann::json big = nlohmann::json::array();
