@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include "support/test_env.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,14 +51,6 @@ private:
     surface_ptr _s;
 };
 
-std::string shots_dir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto dir = (ec ? std::filesystem::temp_directory_path() : exe.parent_path()) / "render_shots";
-    std::filesystem::create_directories(dir, ec);
-    return dir.string();
-}
-
 const rgb panel_fill{255, 250, 238};
 const rgb screen_colour{60, 140, 200};
 
@@ -90,7 +84,7 @@ TEST_P(alert_screenshot, the_panel_sits_in_the_middle_with_its_buttons_inside_ov
     w.eng->set_renderer(r.get());
     w.eng->advance(10);
     w.eng->set_renderer(nullptr);
-    std::string path = shots_dir() + "/alert_" + c.name + ".png";
+    std::string path = test::shots_dir() + "/alert_" + c.name + ".png";
     ASSERT_TRUE(r->save_png(path));
     shot s(path);
     ASSERT_TRUE(s.ok()) << path;

@@ -5,6 +5,8 @@
 #include "platform/renderer.h"
 #include "tui_env.h"
 
+#include "support/test_env.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -109,14 +111,6 @@ testing::AssertionResult near(const rgba& got, const rgba& want, int tol = 8) {
                                        << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
 }
 
-std::string shots_dir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto dir = (ec ? std::filesystem::temp_directory_path() : exe.parent_path()) / "render_shots";
-    std::filesystem::create_directories(dir, ec);
-    return dir.string();
-}
-
 TEST_F(tui_gallery, every_node_kind_is_drawn_where_the_layout_says) {
     auto root = env.load("gallery.tui");
     ASSERT_TRUE(root);
@@ -131,7 +125,7 @@ TEST_F(tui_gallery, every_node_kind_is_drawn_where_the_layout_says) {
     ASSERT_NE(r, nullptr);
     auto& eng = *env.env.eng;
     r->draw({eng.stage().get(), eng.native_layer().get(), eng.content_width(), eng.content_height(), {0, 0, 0, 1}});
-    std::string path = shots_dir() + "/tui_gallery.png";
+    std::string path = test::shots_dir() + "/tui_gallery.png";
     ASSERT_TRUE(r->save_png(path));
     shot s(path);
     ASSERT_NE(s.s, nullptr);

@@ -70,15 +70,6 @@ private:
     surface_ptr _s;
 };
 
-// Beside the test program, in the build directory, for a person to look at.
-std::string shots_dir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto dir = (ec ? std::filesystem::temp_directory_path() : exe.parent_path()) / "render_shots";
-    std::filesystem::create_directories(dir, ec);
-    return dir.string();
-}
-
 class render : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -102,7 +93,7 @@ protected:
         if (!r) return shot("");
         r->draw(view);
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string path = shots_dir() + "/" + info->name() + "_" + std::to_string(++_shots) + ".png";
+        std::string path = test::shots_dir() + "/" + info->name() + "_" + std::to_string(++_shots) + ".png";
         EXPECT_TRUE(r->save_png(path));
         shot s(path);
         EXPECT_TRUE(s.ok()) << path;

@@ -38,6 +38,16 @@ private:
     std::string _path;
 };
 
+// Where screenshot tests leave their pictures for a person to look at: beside the test
+// program, in the build directory (the temporary folder when that cannot be found).
+inline std::string shots_dir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto dir = (ec ? std::filesystem::temp_directory_path() : exe.parent_path()) / "render_shots";
+    std::filesystem::create_directories(dir, ec);
+    return dir.string();
+}
+
 // An engine on the virtual clock with its own resource and data folders.
 struct engine_env {
     temp_dir res, data;
