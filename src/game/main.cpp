@@ -3,7 +3,14 @@
 #include "game/common/mgr_tutorial.h"
 #include "game/main_state.h"
 #include "game/mgr_game.h"
+#include "game/pop_buypack.h"
+#include "game/pop_complete.h"
+#include "game/pop_congratulation.h"
+#include "game/pop_levelup.h"
+#include "game/pop_share.h"
+#include "game/scn_guess.h"
 #include "game/scn_mainmenu.h"
+#include "game/scn_packs.h"
 #include "kobaltix/bootstrap.h"
 #include "kobaltix/log.h"
 #include "kobaltix/mod_utils.h"
@@ -21,15 +28,32 @@ public:
     T& service;
 };
 
+// A dialog is a module made afresh at every showing, under its own name.
+template <class P>
+void define_popup(kx::registry& reg) {
+    reg.define(P::module_name, [](kx::registry& r) { return std::make_shared<P>(r); });
+}
+
+template <class S>
+void register_scene(kx::registry& reg) {
+    reg.engine().scenes().register_scene(S::scene_name, [&reg] { return std::make_unique<S>(reg); });
+}
+
 void define_game_modules(kx::registry& reg) {
     reg.define(mgr_game::module_name, [](kx::registry& r) { return std::make_shared<mgr_game>(r); });
     reg.define(mgr_tutorial::module_name, [](kx::registry& r) { return std::make_shared<mgr_tutorial>(r); });
     reg.define(main_state::module_name, [](kx::registry&) { return std::make_shared<main_state>(); });
+    define_popup<pop_complete>(reg);
+    define_popup<pop_levelup>(reg);
+    define_popup<pop_congratulation>(reg);
+    define_popup<pop_buypack>(reg);
+    define_popup<pop_share>(reg);
 }
 
 void register_scenes(kx::registry& reg) {
-    auto& scenes = reg.engine().scenes();
-    scenes.register_scene("scn_mainmenu", [&reg] { return std::make_unique<scn_mainmenu>(reg); });
+    reg.engine().scenes().register_scene("scn_mainmenu", [&reg] { return std::make_unique<scn_mainmenu>(reg); });
+    register_scene<scn_guess>(reg);
+    register_scene<scn_packs>(reg);
 }
 
 }  // namespace

@@ -316,4 +316,13 @@ void mgr_game::store_stages_status() {
     kobaltix().set_app_value("stages_status", {{"unlocked", *_unlocked}});
 }
 
+// ---- Reminders, beat line, sharing (being filled in)
+
+void mgr_game::makeNotification(const round_record&) {}
+double mgr_game::getBeat() { return 0; }
+void mgr_game::share_round(const std::string&, const std::string&, const std::string&, const nlohmann::json&,
+                           const platform::object_ptr&) {}
+nlohmann::json mgr_game::share_round_params(const round_record&) { return nlohmann::json::object(); }
+std::string mgr_game::getRoundText(const round_record&) { return {}; }
+
 }  // namespace game

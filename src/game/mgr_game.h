@@ -17,6 +17,7 @@
 #include "game/round_rules.h"
 #include "kobaltix/mgr_level.h"
 #include "kobaltix/registry.h"
+#include "platform/display_object.h"
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +105,19 @@ public:
     // popup settles it.
     void set_pack_should_showlevelup(int stageid);
     void clear_pack_should_showlevelup(int stageid);
+
+    // ---- Reminders, beat line, sharing
+    // Replaces the pending reminders by the two of this round.
+    void makeNotification(const round_record& round);
+    // The beat percentage, at most two decimals.
+    double getBeat();
+    // Shares a round or the app: `service` "twitter", "facebook", "email", or empty for the
+    // share chooser; `kind` picks the texts ("guess", "complete", "alldone", ...); `params`
+    // are their placeholders; with `image` its picture is shared.
+    void share_round(const std::string& scene_name, const std::string& service, const std::string& kind,
+                     const nlohmann::json& params, const platform::object_ptr& image = nullptr);
+    nlohmann::json share_round_params(const round_record& round);
+    std::string getRoundText(const round_record& round);
 
     // The record getCurRoundObj holds; nullptr before the first.
     const std::shared_ptr<round_record>& cur_round_obj() const { return _cur_round; }

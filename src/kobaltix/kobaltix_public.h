@@ -66,6 +66,24 @@ public:
     void task_show() {}
     template <class A>
     void app_link_get(A&&) {}
+    // The ads hub's operations: banner and corner-button wishes of a screen, the rate
+    // prompts after a hint or at a level's end, the rate button. This build ships no ad
+    // network, so each asks for nothing and shows nothing; a callback passed in is not run.
+    template <class... A>
+    void ad_set_banner(A&&...) {}
+    template <class... A>
+    void ad_set_morecorner(A&&...) {}
+    template <class... A>
+    void ad_update_banner(A&&...) {}
+    template <class... A>
+    void show_rate_after_use(A&&...) {}
+    template <class... A>
+    void show_rate_levelend_use(A&&...) {}
+    template <class... A>
+    void show_rate_mssage_screen_ad(A&&...) {}
+    // Leaves the button as its layout has it.
+    template <class... A>
+    void set_rate_button(A&&...) {}
     // No full-screen ad reports itself here; nothing in the game asks.
     bool get_screen_show() const { return false; }
 

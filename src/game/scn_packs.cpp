@@ -1,0 +1,1 @@
+#include "game/scn_packs.h"
