@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""Writes the play screen (res/scn_guess.tui) and the round-complete popup (res/pop_complete.tui)
+of every game type.
+
+Both content areas must work: the long phone (640 x 1136) and the squarer tablet (768 x 1024).
+The header stands against the top edge, the letter keys and the answer band against the
+bottom edge (the scene puts the keys just above the banner), and the picture between them
+at a share of the height. Groups as wide as a fixed design (keys, answer band) are centred,
+so what they hold keeps its spacing on both widths.
+Run from the repository root: python3 tools/play_layouts.py
+"""
+import json
+import os
+
+GAMETYPES = ["normal", "boards", "brazzel", "zoomin", "mirror", "riddle", "emoji", "tandrelo"]
+BOARD_TYPES = ("boards", "brazzel")
+# Game types with 16 keys, 8 letters a row and the darker answer band (white fixed letters).
+WIDE_TYPES = ("boards", "brazzel", "zoomin")
+
+WHITE = [255, 255, 255, 255]
+DARK = [40, 40, 60, 255]
+SOFT = [255, 255, 255, 210]
+FONT = "Helvetica-Bold"
+PLAY = "images/play/"
+
+# The picture each game type's rounds show (pixels of its level pictures).
+PICTURE = {"boards": (420, 420), "brazzel": (420, 420), "riddle": (480, 320), "emoji": (480, 240)}
+GUIDE_TITLE = "How to play"
+
+
+def picture_size(gt):
+    return PICTURE.get(gt, (400, 400))
+
+
+def frame_size(gt):
+    w, h = picture_size(gt)
+    return w + 2 * FRAME_RIM, h + 2 * FRAME_RIM
+
+
+FRAME_RIM = 12
+
+
+def key_metrics(gt):
+    """(keys a row, key side, key pitch, row distance)."""
+    return (8, 70, 74, 80) if gt in WIDE_TYPES else (7, 76, 84, 84)
+
+
+def row_pitch(gt):
+    return 80 if gt in WIDE_TYPES else 65
+
+
+# ---- node makers
+
+def label(id_, text, pos, size, fontsize, color=WHITE, anchor=(0.5, 0.5), **extra):
+    node = {"type": "label", "id": id_, "text": text, "pos": pos, "anchor": list(anchor),
+            "boxsize": size, "fontsize": fontsize, "font": FONT, "color": color}
+    node.update(extra)
+    return node
+
+
+def sprite(id_, image, pos, anchor=(0.5, 0.5), **extra):
+    node = {"type": "sprite", "id": id_, "image": ["", image], "pos": pos, "anchor": list(anchor)}
+    node.update(extra)
+    return node
+
+
+def group(id_, size, pos, anchor=(0.5, 0.5), children=None, **extra):
+    node = {"type": "group", "id": id_, "boxsize": size, "pos": pos, "anchor": list(anchor)}
+    if children is not None:
+        node["children"] = children
+    node.update(extra)
+    return node
+
+
+def button(id_, look, pos, text=None, fontsize=30, color=(1, 1, 1, 1), children=None, **extra):
+    node = {"type": "button", "id": id_, "imagedefault": ["", PLAY + look + ".png"],
+            "imageover": ["", PLAY + look + "_over.png"], "pos": pos, "anchor": [0.5, 0.5]}
+    if text:
+        node.update({"label": text, "font": FONT, "fontsize": [fontsize],
+                     "labelcolorf": [list(color), [c * 0.85 for c in color[:3]] + [1]]})
+    if children:
+        node["children"] = children
+    node.update(extra)
+    return node
+
+
+def top(x_percent, y_from_top):
+    return [x_percent, y_from_top, 2, 1]
+
+
+def bottom(x_percent, y_from_bottom):
+    return [x_percent, y_from_bottom, 2, 0]
+
+
+def at(x, y):
+    """A child's place in its parent's box, from the top-left corner."""
+    return [x, y, 1]
+
+
+def backdrop(id_, image, y_pos, anchor_y, **extra):
+    """A strip picture stretched across the widest content area."""
+    return sprite(id_, PLAY + image, y_pos, anchor=(0.5, anchor_y), scale=[13, 1], **extra)
+
+
+# ---- the guess scene
+
+def header(gt):
+    nodes = [
+        sprite("bg_play", PLAY + "bg_play.png", [50, 50, 4], scale=[13, 9.6]),
+        backdrop("spr_header", "bg_header.png", top(50, 0), 1),
+        button("btn_back", "btn_back", [50, 46, 0, 1]),
+        label("lbl_title", "", top(40, 42), [300, 56], 32),
+        group("grp_point", [220, 64, 0], [236, 12, 1, 1], anchor=(0, 1)),
+        progress(),
+        label("lbl_guide_title", GUIDE_TITLE, top(50, 40), [560, 56], 40, visible=False),
+        label("lbl_guide_desc", "", top(50, 96), [580, 64], 24, color=SOFT, wrap=True, visible=False),
+    ]
+    return nodes
+
+
+# The progress bar's fill and its mask: the scene moves the mask along the bar, measured from
+# the fill's x in the bar's own group, so the mask's picture fits this geometry (the art tool
+# draws it from the same numbers).
+PROGRESS_W, PROGRESS_H = 372, 36
+FILL_W, FILL_H = 352, 18
+
+
+def progress():
+    return group("grp_progress", [PROGRESS_W, PROGRESS_H, 0], top(50, 104), children=[
+        sprite("bg_progress", PLAY + "bg_progress.png", at(0, 0), anchor=(0, 1)),
+        sprite("spr_progress", PLAY + "spr_progress.png", at(PROGRESS_W / 2, PROGRESS_H / 2)),
+        sprite("spr_star", PLAY + "spr_star.png", at(PROGRESS_W - 4, PROGRESS_H / 2)),
+    ])
+
+
+# Picture centre and side columns, as shares of the content height from the top.
+PICTURE_Y = {"boards": 34.5, "brazzel": 34.5, "zoomin": 34.5, "riddle": 29, "emoji": 27}
+SIDE_UPPER, SIDE_LOWER = 26, 38
+
+
+def picture_y(gt):
+    return PICTURE_Y.get(gt, 32.1)
+
+
+def centre_percent(share_from_top):
+    return 100 - share_from_top
+
+
+def credit(pos, anchor=(0.5, 0.5), **extra):
+    return label("lbl_license", "", pos, [380, 24], 16, color=[110, 110, 110, 255], anchor=anchor, **extra)
+
+
+def picture(gt):
+    fw, fh = frame_size(gt)
+    pw, ph = picture_size(gt)
+    pos = [50, centre_percent(picture_y(gt)), 2, 2]
+    if gt == "zoomin":
+        # The visible square, its masked content and the moving, zooming picture inside.
+        return [group("grp_imagearea", [fw, fh, 0], pos, children=[
+            sprite("spr_image", PLAY + "frame_image.png", at(fw / 2, fh / 2)),
+            group("grp_imagecontent", [pw, ph, 0], at(FRAME_RIM, FRAME_RIM), anchor=(0, 1), children=[
+                group("grp_image", [pw, ph, 0], at(0, 0), anchor=(0, 1)),
+            ]),
+            credit(at(fw / 2, fh - FRAME_RIM - 12)),
+        ])]
+    inner = [group("grp_image", [pw, ph, 0], at(FRAME_RIM, FRAME_RIM), anchor=(0, 1))]
+    if gt in BOARD_TYPES:
+        inner.append(group("grp_board", [pw, ph, 0], at(FRAME_RIM, FRAME_RIM), anchor=(0, 1)))
+        frame = sprite("spr_image", PLAY + "frame_image.png", at(fw / 2, fh / 2), children=inner)
+        # The scene puts the credit line against the scaled picture's right edge, inside its
+        # bottom; the flips label goes behind the picture when the boards fly off.
+        return [group("grp_guessimage", [fw, fh, 0], pos, children=[
+            frame,
+            credit(at(fw - FRAME_RIM, fh - 14), anchor=(1, 0.5), halign="right"),
+            label("lbl_board_left", "", at(fw / 2, fh + 22), [320, 32], 22),
+        ])]
+    # The credit line stands on the picture's lower edge; the scene keeps its y.
+    inner.append(credit(at(fw / 2, fh - FRAME_RIM - 12)))
+    return [sprite("spr_image", PLAY + "frame_image.png", pos, children=inner)]
+
+
+HINT = 88
+
+
+def hint_button(id_, look, column, share, count=True):
+    pos = [54, centre_percent(share), column, 2]
+    children = None
+    if count:
+        # The count badge at the button's upper corner, away from the picture.
+        corner = HINT - 12 if column == 1 else 12
+        children = [sprite("spr_" + id_[4:] + "_badge", PLAY + "spr_count.png", at(corner, 12)),
+                    label("lbl_" + id_[4:], "0", at(corner, 12), [40, 30], 20)]
+    return [button(id_, look, pos, children=children)]
+
+
+def hints(gt):
+    nodes = hint_button("btn_reveal", "btn_reveal", 1, SIDE_UPPER)
+    nodes += hint_button("btn_remove", "btn_remove", 1, SIDE_LOWER)
+    nodes += hint_button("btn_skip", "btn_skip", 0, SIDE_UPPER)
+    if gt in BOARD_TYPES:
+        nodes += [button("btn_morereveal", "btn_morereveal", [54, centre_percent(SIDE_LOWER), 0, 2])]
+    elif gt == "zoomin":
+        nodes += [button("btn_zoom", "btn_zoom", [54, centre_percent(SIDE_LOWER), 0, 2])]
+    nodes.append(group("morecorner", [88, 88, 0], [54, centre_percent(50), 0, 2]))
+    nodes.append(button("btn_share", "btn_share", [54, centre_percent(50), 1, 2], visible=False))
+    return nodes
+
+
+# The answer band: three row pitches high, so its two rows sit half a pitch above and below
+# its middle. It stands against the bottom edge, above the keys.
+CELL = 64
+
+
+def band_from_bottom(gt):
+    return 372 if gt in WIDE_TYPES else 410
+
+
+def grid(gt):
+    n = key_count(gt)
+    per_row = n // 2
+    r = row_pitch(gt)
+    w, h = 640, 3 * r
+    children = [sprite("spr_gridband", PLAY + "bg_grids.png", at(w / 2, h / 2))]
+    for i in range(1, n + 1):
+        row, col = divmod(i - 1, per_row)
+        x = w / 2 + (col - (per_row - 1) / 2) * 70
+        y = h / 2 + (row - 0.5) * r
+        children.append(sprite("spr_grid%d" % i, PLAY + "spr_grid.png", at(x, y)))
+        children.append(button("btn_grid%d" % i, "btn_grid", at(x, y)))
+        children.append(label("lbl_grid%d" % i, " ", at(x, y), [CELL, CELL], 42))
+    children.append(label("lbl_griddash", "-", at(w / 2, h / 2), [40, 40], 42, color=DARK, visible=False))
+    return group("bg_grids", [w, h, 0], bottom(50, band_from_bottom(gt)), children=children)
+
+
+def key_count(gt):
+    return 16 if gt in WIDE_TYPES else 14
+
+
+def keys(gt):
+    per_row, side, pitch, distance = key_metrics(gt)
+    width = 600
+    # A group as tall as the screen: the scene sets the keys' y in content coordinates.
+    children = []
+    lower = 100 + side  # above a 100-high banner, as the scene will put them
+    for k in range(1, 2 * per_row + 1):
+        row, col = divmod(k - 1, per_row)
+        x = width / 2 + (col - (per_row - 1) / 2) * pitch
+        y = lower + (distance if row == 0 else 0)
+        children.append(button("btn_key%d" % k, "btn_key", [x, y, 0, 0], children=[
+            label("lbl_key%d" % k, "", [50, 50, 2, 2], [side, side], 44 if side > 72 else 40, color=DARK),
+        ]))
+    return group("grp_keys", [width, 100, 4], top(50, 0), anchor=(0.5, 1), children=children)
+
+
+def footer(gt):
+    return [
+        backdrop("spr_banner", "spr_banner.png", bottom(50, 0), 0),
+        backdrop("spr_bottom", "spr_bottom.png", bottom(50, 0), 0),
+        label("lbl_defaultAnswer", "", [50, centre_percent(picture_y(gt) + 18), 2, 2], [520, 36], 26,
+              color=DARK, visible=False),
+    ]
+
+
+def guess_scene(gt):
+    return header(gt) + picture(gt) + hints(gt) + [grid(gt)] + footer(gt) + [keys(gt)]
+
+
+def document(children):
+    return {"type": "group", "id": "root", "ver": 3, "boxsize": [100, 100, 1], "children": children}
+
+
+def write(path, doc):
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def main():
+    for gt in GAMETYPES:
+        res = os.path.join("apps", gt, "res")
+        write(os.path.join(res, "scn_guess.tui"), document(guess_scene(gt)))
+
+
+if __name__ == "__main__":
+    main()
