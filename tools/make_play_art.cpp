@@ -225,10 +225,10 @@ picture wash(int w, int h, colour c, double from, double to) {
 
 // Geometry shared with tools/play_layouts.py.
 constexpr int progress_w = 372, progress_h = 36, fill_w = 352, fill_h = 18;
-constexpr int frame_rim = 12;
+constexpr int frame_rim = 8;
 
 struct sizes {
-    int pic_w, pic_h, key, band_h;
+    int pic_w, pic_h, key, row_pitch;
 };
 
 sizes sizes_of(const theme& t) {
@@ -238,7 +238,7 @@ sizes sizes_of(const theme& t) {
     if (app == "riddle") pw = 480, ph = 320;
     if (app == "emoji") pw = 480, ph = 240;
     int row_pitch = t.wide ? 80 : 65;
-    return {pw, ph, t.wide ? 70 : 76, row_pitch + 64 + 20};
+    return {pw, ph, t.wide ? 70 : 76, row_pitch};
 }
 
 // The mask the scene slides along the fill: white where the fill shows. It is centred on the
@@ -298,16 +298,19 @@ bool draw_scene(const fs::path& res, const theme& t) {
     {
         int w = sz.pic_w + 2 * frame_rim, h = sz.pic_h + 2 * frame_rim;
         picture p(w, h);
-        p.fill(rounded_box(w / 2.0, h / 2.0 + 2, w - 2, h - 4, 22), colour{0, 0, 0, 70});
-        p.fill(rounded_box(w / 2.0, h / 2.0 - 1, w - 4, h - 4, 20), white);
+        p.fill(rounded_box(w / 2.0, h / 2.0 + 1, w - 2, h - 2, 16), colour{0, 0, 0, 70});
+        p.fill(rounded_box(w / 2.0, h / 2.0 - 1, w - 2, h - 2, 15), white);
         p.fill(rounded_box(w / 2.0, h / 2.0, sz.pic_w + 2, sz.pic_h + 2, 4), colour{225, 225, 230});
         p.fill(rounded_box(w / 2.0, h / 2.0, sz.pic_w, sz.pic_h, 3), white);
         ok &= p.save(dir / "frame_image.png");
     }
     {
-        picture band(630, sz.band_h);
+        // The band's picture gives the band its size (640 x three row pitches, the rows half a
+        // pitch above and below its middle); the panel inside just holds the two rows.
+        int band_h = 3 * sz.row_pitch, panel_h = sz.row_pitch + 64 + 20;
+        picture band(640, band_h);
         colour c = t.wide ? t.main.lit(0.45).with_alpha(170) : colour{255, 255, 255, 150};
-        band.fill(rounded_box(315, sz.band_h / 2.0, 628, sz.band_h - 2, 26), c);
+        band.fill(rounded_box(320, band_h / 2.0, 628, panel_h, 26), c);
         ok &= band.save(dir / "bg_grids.png");
         picture slot(64, 64);
         slot.fill(rounded_box(32, 32, 62, 62, 12), t.wide ? colour{0, 0, 0, 90} : colour{0, 0, 0, 40});

@@ -37,7 +37,7 @@ def frame_size(gt):
     return w + 2 * FRAME_RIM, h + 2 * FRAME_RIM
 
 
-FRAME_RIM = 12
+FRAME_RIM = 8
 
 
 def key_metrics(gt):
@@ -109,7 +109,7 @@ def header(gt):
         sprite("bg_play", PLAY + "bg_play.png", [50, 50, 4], scale=[13, 9.6]),
         backdrop("spr_header", "bg_header.png", top(50, 0), 1),
         button("btn_back", "btn_back", [50, 46, 0, 1]),
-        label("lbl_title", "", top(40, 42), [300, 56], 32),
+        centred_label("lbl_title", "", top(40, 42), 32),
         group("grp_point", [220, 64, 0], [236, 12, 1, 1], anchor=(0, 1)),
         progress(),
         label("lbl_guide_title", GUIDE_TITLE, top(50, 40), [560, 56], 40, visible=False),
@@ -134,20 +134,23 @@ def progress():
 
 
 # Picture centre and side columns, as shares of the content height from the top.
-PICTURE_Y = {"boards": 34.5, "brazzel": 34.5, "zoomin": 34.5, "riddle": 29, "emoji": 27}
+PICTURE_Y = {"boards": 34.5, "brazzel": 34.5, "zoomin": 34.5, "riddle": 28.8, "emoji": 26}
+# Wide pictures leave no room beside them: their hint buttons stand in a row below.
+ROW_TYPES = ("riddle", "emoji")
+HINT_ROW_Y = 50.5
 SIDE_UPPER, SIDE_LOWER = 26, 38
 
 
 def picture_y(gt):
-    return PICTURE_Y.get(gt, 32.1)
+    return PICTURE_Y.get(gt, 33)
 
 
 def centre_percent(share_from_top):
     return 100 - share_from_top
 
 
-def credit(pos, anchor=(0.5, 0.5), **extra):
-    return label("lbl_license", "", pos, [380, 24], 16, color=[110, 110, 110, 255], anchor=anchor, **extra)
+def credit(pos, **extra):
+    return centred_label("lbl_license", "", pos, 16, color=[110, 110, 110, 255], **extra)
 
 
 def picture(gt):
@@ -171,7 +174,7 @@ def picture(gt):
         # bottom; the flips label goes behind the picture when the boards fly off.
         return [group("grp_guessimage", [fw, fh, 0], pos, children=[
             frame,
-            credit(at(fw - FRAME_RIM, fh - 14), anchor=(1, 0.5), halign="right"),
+            credit(at(fw - FRAME_RIM, fh - 14), halign="right"),
             label("lbl_board_left", "", at(fw / 2, fh + 22), [320, 32], 22),
         ])]
     # The credit line stands on the picture's lower edge; the scene keeps its y.
@@ -182,27 +185,36 @@ def picture(gt):
 HINT = 88
 
 
-def hint_button(id_, look, column, share, count=True):
-    pos = [54, centre_percent(share), column, 2]
-    children = None
-    if count:
-        # The count badge at the button's upper corner, away from the picture.
-        corner = HINT - 12 if column == 1 else 12
-        children = [sprite("spr_" + id_[4:] + "_badge", PLAY + "spr_count.png", at(corner, 12)),
-                    label("lbl_" + id_[4:], "0", at(corner, 12), [40, 30], 20)]
-    return [button(id_, look, pos, children=children)]
+def hint_button(id_, look, pos, corner_right=True, **extra):
+    # The count badge at the button's upper corner, away from the picture.
+    corner = HINT - 12 if corner_right else 12
+    children = [sprite("spr_" + id_[4:] + "_badge", PLAY + "spr_count.png", at(corner, 12)),
+                label("lbl_" + id_[4:], "0", at(corner, 12), [40, 30], 20)]
+    return button(id_, look, pos, children=children, **extra)
+
+
+def side(column, share):
+    return [54, centre_percent(share), column, 2]
 
 
 def hints(gt):
-    nodes = hint_button("btn_reveal", "btn_reveal", 1, SIDE_UPPER)
-    nodes += hint_button("btn_remove", "btn_remove", 1, SIDE_LOWER)
-    nodes += hint_button("btn_skip", "btn_skip", 0, SIDE_UPPER)
+    if gt in ROW_TYPES:
+        row = lambda x: [x, centre_percent(HINT_ROW_Y), 2, 2]
+        small = [0.85, 0.85]
+        return [hint_button("btn_skip", "btn_skip", row(30), scale=small),
+                hint_button("btn_reveal", "btn_reveal", row(50), scale=small),
+                hint_button("btn_remove", "btn_remove", row(70), scale=small),
+                group("morecorner", [88, 88, 0], row(12)),
+                button("btn_share", "btn_share", row(88), visible=False)]
+    nodes = [hint_button("btn_reveal", "btn_reveal", side(1, SIDE_UPPER)),
+             hint_button("btn_remove", "btn_remove", side(1, SIDE_LOWER)),
+             hint_button("btn_skip", "btn_skip", side(0, SIDE_UPPER), corner_right=False)]
     if gt in BOARD_TYPES:
-        nodes += [button("btn_morereveal", "btn_morereveal", [54, centre_percent(SIDE_LOWER), 0, 2])]
+        nodes.append(button("btn_morereveal", "btn_morereveal", side(0, SIDE_LOWER)))
     elif gt == "zoomin":
-        nodes += [button("btn_zoom", "btn_zoom", [54, centre_percent(SIDE_LOWER), 0, 2])]
-    nodes.append(group("morecorner", [88, 88, 0], [54, centre_percent(50), 0, 2]))
-    nodes.append(button("btn_share", "btn_share", [54, centre_percent(50), 1, 2], visible=False))
+        nodes.append(button("btn_zoom", "btn_zoom", side(0, SIDE_LOWER)))
+    nodes.append(group("morecorner", [88, 88, 0], side(0, 50)))
+    nodes.append(button("btn_share", "btn_share", side(1, 50), visible=False))
     return nodes
 
 
@@ -212,24 +224,40 @@ CELL = 64
 
 
 def band_from_bottom(gt):
-    return 372 if gt in WIDE_TYPES else 410
+    return 372 if gt in WIDE_TYPES else 400
 
 
-def grid(gt):
+def centred_label(id_, text, pos, fontsize, color=WHITE, **extra):
+    """A label without a box: its text is centred on its origin, so a screen that moves it by
+    its x and y moves the text's middle there."""
+    return label(id_, text, pos, [0, 0], fontsize, color=color, **extra)
+
+
+def band_picture_size(gt):
+    return 640, 3 * row_pitch(gt)
+
+
+def grid(gt, cells_from=1):
+    """The answer band. Its children stand around its middle (the screens place the cells by
+    offsets from there), so the group has no box of its own and its picture gives it its size:
+    640 wide, three row pitches high, the two rows half a pitch above and below the middle."""
     n = key_count(gt)
     per_row = n // 2
     r = row_pitch(gt)
-    w, h = 640, 3 * r
-    children = [sprite("spr_gridband", PLAY + "bg_grids.png", at(w / 2, h / 2))]
+    children = [sprite("spr_gridband", PLAY + "bg_grids.png", at(0, 0))]
     for i in range(1, n + 1):
         row, col = divmod(i - 1, per_row)
-        x = w / 2 + (col - (per_row - 1) / 2) * 70
-        y = h / 2 + (row - 0.5) * r
+        x = (col - (per_row - 1) / 2) * 70
+        y = (row - 0.5) * r
         children.append(sprite("spr_grid%d" % i, PLAY + "spr_grid.png", at(x, y)))
         children.append(button("btn_grid%d" % i, "btn_grid", at(x, y)))
-        children.append(label("lbl_grid%d" % i, " ", at(x, y), [CELL, CELL], 42))
-    children.append(label("lbl_griddash", "-", at(w / 2, h / 2), [40, 40], 42, color=DARK, visible=False))
-    return group("bg_grids", [w, h, 0], bottom(50, band_from_bottom(gt)), children=children)
+        children.append(centred_label("lbl_grid%d" % i, " ", at(x, y), 42))
+    children.append(centred_label("lbl_griddash", "-", at(0, 0), 42, color=DARK, visible=False))
+    return children
+
+
+def scene_grid(gt):
+    return group("bg_grids", [0, 0, 0], bottom(50, band_from_bottom(gt)), children=grid(gt))
 
 
 def key_count(gt):
@@ -262,7 +290,7 @@ def footer(gt):
 
 
 def guess_scene(gt):
-    return header(gt) + picture(gt) + hints(gt) + [grid(gt)] + footer(gt) + [keys(gt)]
+    return header(gt) + picture(gt) + hints(gt) + [scene_grid(gt)] + footer(gt) + [keys(gt)]
 
 
 def document(children):
