@@ -310,7 +310,7 @@ bool draw_scene(const fs::path& res, const theme& t) {
         int band_h = 3 * sz.row_pitch, panel_h = sz.row_pitch + 64 + 20;
         picture band(640, band_h);
         colour c = t.wide ? t.main.lit(0.45).with_alpha(170) : colour{255, 255, 255, 150};
-        band.fill(rounded_box(320, band_h / 2.0, 628, panel_h, 26), c);
+        band.fill(rounded_box(320, band_h / 2.0, 584, panel_h, 26), c);
         ok &= band.save(dir / "bg_grids.png");
         picture slot(64, 64);
         slot.fill(rounded_box(32, 32, 62, 62, 12), t.wide ? colour{0, 0, 0, 90} : colour{0, 0, 0, 40});
@@ -345,12 +345,15 @@ bool draw_popup(const fs::path& res, const theme& t) {
     auto dir = res / "images" / "play";
     bool ok = true;
     {
-        picture p(600, 860);
-        p.fill(rounded_box(300, 434, 596, 850, 40), colour{0, 0, 0, 80});
-        p.fill(rounded_box(300, 428, 592, 850, 38), colour{255, 252, 245});
-        p.fill(rounded_box(300, 70, 592, 136, 38), t.main);
-        p.fill(rounded_box(300, 120, 592, 40, 0), t.main);
-        p.fill(rounded_box(300, 142, 592, 4, 0), t.main.lit(0.7));
+        // Cut in nine by the layout: the head (150 from the top) keeps its height, the middle
+        // stretches, the corners keep their round.
+        const int w = 200, h = 260, head = 140;
+        picture p(w, h);
+        p.fill(rounded_box(w / 2.0, h / 2.0 + 3, w - 4, h - 6, 36), colour{0, 0, 0, 80});
+        p.fill(rounded_box(w / 2.0, h / 2.0, w - 4, h - 6, 34), colour{255, 252, 245});
+        p.fill(minus(rounded_box(w / 2.0, h / 2.0, w - 4, h - 6, 34), [=](double, double y) { return head - y; }), t.main);
+        shape body = rounded_box(w / 2.0, h / 2.0, w - 4, h - 6, 34);
+        p.fill([=](double x, double y) { return std::max(body(x, y), std::fabs(y - head - 2) - 2); }, t.main.lit(0.7));
         ok &= p.save(dir / "bg_popup.png");
     }
     for (bool pressed : {false, true}) {

@@ -149,8 +149,8 @@ def centre_percent(share_from_top):
     return 100 - share_from_top
 
 
-def credit(pos, **extra):
-    return centred_label("lbl_license", "", pos, 16, color=[110, 110, 110, 255], **extra)
+def credit(pos, fontsize=16, **extra):
+    return centred_label("lbl_license", "", pos, fontsize, color=[110, 110, 110, 255], **extra)
 
 
 def picture(gt):
@@ -293,6 +293,106 @@ def guess_scene(gt):
     return header(gt) + picture(gt) + hints(gt) + [scene_grid(gt)] + footer(gt) + [keys(gt)]
 
 
+# ---- the round-complete popup
+#
+# A panel down to about 70 % of the height, its coloured head with the title and the coin
+# reward; below it the solved picture (smaller than in play), the answer band and the beat
+# line; the continue button under the panel, where the popup puts it (above the banner).
+PANEL_TOP, PANEL_BOTTOM = 2, 71
+POP_PICTURE_Y, POP_BAND_Y, POP_BEAT_Y = 30.5, 53.2, 65
+POP_SCALE = {"boards": 0.72, "brazzel": 0.72, "emoji": 0.85, "riddle": 0.75}
+
+
+def from_top(x_percent, share):
+    return [x_percent, 100 - share, 2, 2]
+
+
+def panel():
+    height = PANEL_BOTTOM - PANEL_TOP
+    return {"type": "scale9sprite", "id": "bg_panel", "image": ["", PLAY + "bg_popup.png"],
+            "imagesize": [POPUP_ART_W, POPUP_ART_H], "insettop": POPUP_HEAD, "insetbottom": 40,
+            "insetleft": 40, "insetright": 40, "boxsize": [600, height, 4],
+            "pos": from_top(50, PANEL_TOP + height / 2), "anchor": [0.5, 0.5]}
+
+
+# The panel picture, cut in nine: its head keeps its height, its middle stretches.
+POPUP_ART_W, POPUP_ART_H, POPUP_HEAD = 200, 260, 150
+
+
+def popup_head():
+    return group("grp_head", [600, 140, 0], [50, PANEL_TOP * 1024 / 100, 2, 1], anchor=(0.5, 1), children=[
+        button("btn_share", "btn_share", at(62, 70), scale=[0.8, 0.8]),
+        centred_label("lbl_title", "Correct!", at(300, 50), 46),
+        centred_label("lbl_desc", "Well done!", at(300, 102), 24, color=SOFT),
+        sprite("spr_level_reward", PLAY + "spr_level_reward.png", at(512, 70), visible=False),
+        group("grp_coin", [0, 0, 0], at(470, 70)),
+        centred_label("lbl_reward", "", at(530, 70), 28),
+    ])
+
+
+def popup_picture(gt):
+    pw, ph = picture_size(gt)
+    fw, fh = frame_size(gt)
+    k = POP_SCALE.get(gt, 0.75)
+    pos = from_top(50, POP_PICTURE_Y)
+    if gt == "riddle":
+        # The riddle is told in words: a card with its text instead of the picture.
+        return [sprite("spr_card", PLAY + "frame_image.png", pos, scale=[k, k]),
+                label("lbl_riddle", "", pos, [fw * k - 40, fh * k - 30], 28, color=DARK, wrap=True)]
+    if gt == "zoomin":
+        side = fw * k
+        return [group("grp_imagearea", [side, side, 0], pos, children=[
+            sprite("spr_frame", PLAY + "frame_image.png", at(side / 2, side / 2), scale=[k, k]),
+            group("grp_image", [pw, ph, 0], at(side / 2, side / 2), scale=[k, k]),
+        ]), group("grp_credit", [side, side, 0], pos, children=[
+            credit(at(side / 2, side - FRAME_RIM * k - 10), fontsize=15)])]
+    inner = k * (fw - 2 * FRAME_RIM) / pw if gt in BOARD_TYPES else k
+    # The frame alone: the popup puts the credit line and the badge by its middle and size.
+    nodes = [sprite("spr_image", PLAY + "frame_image.png", pos, scale=[k, k]),
+             group("grp_image", [pw, ph, 0], pos, scale=[inner, inner])]
+    # The credit line's group matches the unscaled frame and shrinks with it, so the popup's
+    # offsets from the frame's size land on the picture.
+    spot = at(fw - FRAME_RIM, fh - 16) if gt in BOARD_TYPES else at(fw / 2, fh - FRAME_RIM - 14)
+    extra = {"halign": "right"} if gt in BOARD_TYPES else {}
+    nodes.append(group("grp_credit", [fw, fh, 0], pos, scale=[k, k], children=[credit(spot, fontsize=21, **extra)]))
+    return nodes
+
+
+def popup_grid(gt):
+    # No empty-cell pictures here: the popup fills every cell.
+    cells = [c for c in grid(gt) if not c["id"].startswith("spr_grid") or c["id"] == "spr_gridband"]
+    return group("bg_grids", [0, 0, 0], from_top(50, POP_BAND_Y), children=cells)
+
+
+def continue_buttons():
+    big = button("btn_continue_big", "btn_continue_big", bottom(50, 160), "Continue", 40)
+    small = button("btn_continue", "btn_continue", bottom(50, 160), "Continue", 34, visible=False)
+    # No rate service ships; the button is there for builds that bring one.
+    rate = button("btn_rate", "btn_continue", bottom(50, 160), "Rate us", 34, visible=False)
+    return [big, small, rate]
+
+
+def panel_body():
+    # Behind the nine pieces of the panel, so no hairline between them lets the screen through.
+    height = PANEL_BOTTOM - PANEL_TOP - 3
+    return {"type": "rect", "id": "bg_panelbody", "boxsize": [598, height, 4], "color": [255, 252, 245],
+            "pos": from_top(50, PANEL_TOP + (PANEL_BOTTOM - PANEL_TOP) / 2), "anchor": [0.5, 0.5]}
+
+
+def perfect_badge(gt):
+    node = sprite("spr_perfect", PLAY + "spr_perfect.png", from_top(50, POP_PICTURE_Y - 6), children=[
+        centred_label("lbl_perfect", "PERFECT!", at(110, 56), 30)])
+    return node
+
+
+def complete_popup(gt):
+    nodes = [panel_body(), panel(), popup_head()] + popup_picture(gt) + [popup_grid(gt)]
+    nodes.append(label("lbl_beat", "", from_top(50, POP_BEAT_Y), [540, 64], 22, color=DARK, wrap=True))
+    if gt != "riddle":
+        nodes.append(perfect_badge(gt))
+    return nodes + continue_buttons()
+
+
 def document(children):
     return {"type": "group", "id": "root", "ver": 3, "boxsize": [100, 100, 1], "children": children}
 
@@ -307,6 +407,7 @@ def main():
     for gt in GAMETYPES:
         res = os.path.join("apps", gt, "res")
         write(os.path.join(res, "scn_guess.tui"), document(guess_scene(gt)))
+        write(os.path.join(res, "pop_complete.tui"), document(complete_popup(gt)))
 
 
 if __name__ == "__main__":
