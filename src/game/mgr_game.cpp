@@ -2,11 +2,20 @@
 
 #include "kobaltix/bootstrap.h"
 #include "kobaltix/kobaltix_public.h"
+#include "kobaltix/mgr_lang.h"
 #include "kobaltix/mgr_level.h"
+#include "kobaltix/mgr_popup.h"
 #include "kobaltix/mgr_res.h"
+#include "kobaltix/mod_share.h"
+#include "kobaltix/mod_utils.h"
+#include "kobaltix/utf8_text.h"
 #include "kobaltix/values.h"
+#include "platform/engine.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <random>
 
 namespace game {
 
@@ -42,6 +51,8 @@ kx::mgr_level& mgr_game::levels() {
     if (!_levels) _levels = &_reg.get<kx::mgr_level>("kobaltix.mgr_level");
     return *_levels;
 }
+
+kx::mod_utils& mgr_game::utils() { return _reg.get<kx::mod_utils>("kobaltix.mod_utils"); }
 
 kx::mgr_res& mgr_game::res() {
     if (!_res) _res = &_reg.get<kx::mgr_res>("kobaltix.mgr_res");
@@ -316,13 +327,167 @@ void mgr_game::store_stages_status() {
     kobaltix().set_app_value("stages_status", {{"unlocked", *_unlocked}});
 }
 
-// ---- Reminders, beat line, sharing (being filled in)
+// ---- Reminders
 
-void mgr_game::makeNotification(const round_record&) {}
-double mgr_game::getBeat() { return 0; }
-void mgr_game::share_round(const std::string&, const std::string&, const std::string&, const nlohmann::json&,
-                           const platform::object_ptr&) {}
-nlohmann::json mgr_game::share_round_params(const round_record&) { return nlohmann::json::object(); }
-std::string mgr_game::getRoundText(const round_record&) { return {}; }
+void mgr_game::makeNotification(const round_record& round) {
+    if (utils().is_simulator()) return;
+    auto& fw = kobaltix();
+    auto on = fw.get_app_value("notification");
+    if (on == false || kx::to_number(on) == 0.0) return;
+    auto& notes = _reg.engine().notifications();
+    notes.cancel_all();
+    int64_t delay = kx::is_set(fw.get_app_value("debugnotification")) ? short_reminder_s : reminder_s;
+    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    int64_t now = _reg.engine().now();
+    notes.schedule(lang.getString("guessNotification", kx::utf8_sub(round.answernospace, 1, 1)), delay,
+                   reminder_sound, now);
+    notes.schedule(lang.getString("answerNotification", replace_brace(round.answer)), 2 * delay, reminder_sound, now);
+}
+
+// ---- Beat line
+
+namespace {
+
+// Entry i of the beat table, from 1. A table shorter than the levels need gives its
+// nearest entry, and an empty one 0, so the line never shows a made-up figure.
+double beat_entry(const nlohmann::json& table, int64_t i) {
+    if (!table.is_array() || table.empty()) return 0;
+    int64_t n = static_cast<int64_t>(table.size());
+    return kx::number_or(table[static_cast<size_t>(std::clamp<int64_t>(i, 1, n) - 1)]);
+}
+
+}  // namespace
+
+double mgr_game::getBeat() {
+    // Stage 1's round is looked up only for its level: the round in play stays the held one.
+    auto held = _cur_round;
+    auto round = getCurRoundObj(1);
+    _cur_round = held;
+    auto* ids = levels().get_stage_levelids(1);
+    int64_t count = ids ? static_cast<int64_t>(ids->size()) : 0;
+    int64_t x = (round ? round->id : count) - 1;
+    const auto& table = gamedata["percent"];
+    int64_t n = table.is_array() ? static_cast<int64_t>(table.size()) : 0;
+    double value = 0;
+    if (x == 0) {
+        value = 0;
+    } else if (x == count) {
+        value = beat_entry(table, n);
+    } else if (x == 1) {
+        value = beat_entry(table, 1);
+    } else {
+        double lo = (beat_entry(table, x) + beat_entry(table, x - 1)) / 2;
+        double hi = (beat_entry(table, x) + beat_entry(table, x + 1)) / 2;
+        int k = std::uniform_int_distribution<int>(1, 100)(_reg.engine().rng());
+        value = lo + (hi - lo) * k / 100;
+    }
+    // The nudge keeps a fraction such as 0.3742, stored as 0.37419999..., at 37.42.
+    return std::floor(value * 10000 + 1e-7) / 100;
+}
+
+// ---- Round texts
+
+namespace {
+
+// The first "(" + ASCII letters + ")" of the answer and the punctuation right after it.
+std::optional<std::string> clear_group(std::string_view answer) {
+    for (size_t open = answer.find('('); open != std::string_view::npos; open = answer.find('(', open + 1)) {
+        size_t close = open + 1;
+        while (close < answer.size() && is_ascii_letter(answer[close])) ++close;
+        if (close == open + 1 || close >= answer.size() || answer[close] != ')') continue;
+        size_t end = close + 1;
+        while (end < answer.size() && is_ascii_punct(answer[end])) ++end;
+        return std::string(answer.substr(open, end - open));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string mgr_game::masked_answer(std::string_view answer) {
+    std::string masked;
+    for (size_t at = 0; at < answer.size();) {
+        size_t n = kx::utf8_char_size(answer, at);
+        // A character beyond ASCII is one the player types, so it is hidden as a letter is.
+        bool hidden = n > 1 || std::isalnum(static_cast<unsigned char>(answer[at]));
+        masked += hidden ? std::string("_ ") : std::string(answer.substr(at, n));
+        at += n;
+    }
+    auto group = clear_group(answer);
+    if (!group) return masked;
+    size_t open = masked.find('('), close = masked.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return masked;
+    size_t end = close + 1;
+    while (end < masked.size() && is_ascii_punct(masked[end])) ++end;
+    masked.replace(open, end - open, *group);
+    std::erase_if(masked, [](char c) { return c == '(' || c == ')'; });
+    return masked;
+}
+
+std::string mgr_game::getRoundText(const round_record& round) {
+    if (gametype == "riddle") return kx::text_or(round.info("riddle"));
+    std::string keys;
+    for (int slot = 1; slot <= round.key_count(); ++slot) keys += (slot > 1 ? " " : "") + round.key(slot);
+    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    return lang.getString("round_text", masked_answer(round.answer), kx::utf8_length(round.answernospace), keys);
+}
+
+nlohmann::json mgr_game::share_round_params(const round_record& round) {
+    nlohmann::json params = {{"fn", round.imageFile},
+                             {"round_text", getRoundText(round)},
+                             {"answer", round.answer},
+                             {"letter_nums", kx::utf8_length(round.answernospace)},
+                             {"app_name", kobaltix().get_app_info("target_name")}};
+    // Only a guide round carries its level on the record; a regular round's table field
+    // `level` is its level group, not a level.
+    if (round.stageid == 0 && !round.info("level").is_null()) params["level"] = round.info("level");
+    return params;
+}
+
+// ---- Sharing
+
+namespace {
+
+// The most specific existing key first: kind and service, then kind, then the general one.
+nlohmann::json share_keys(const std::string& base, const std::string& kind, const std::string& service) {
+    return {base + "_" + kind + "_" + service, base + "_" + kind, base};
+}
+
+}  // namespace
+
+void mgr_game::share_round(const std::string& scene_name, const std::string& service, const std::string& kind,
+                           const nlohmann::json& params, const platform::object_ptr& image) {
+    auto& fw = kobaltix();
+    std::string svc = service;
+    if (svc.empty() && !fw.share_is_available("twitter")) svc = "facebook";
+    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    kx::share_options record{lang.getString(share_keys("share_image", kind, svc), params), platform::base_dir::resource,
+                             lang.getString(share_keys("share_message", kind, svc), params),
+                             lang.getString(share_keys("share_title", kind, svc), params), svc};
+    if (svc.empty()) {
+        kx::popup_options options;
+        options.isModal = true;
+        options.effect = "fromBottom";
+        options.bgalpha = 0.5;
+        options.params = params;
+        // The game may bring its own popup manager under the common name.
+        if (auto* popups = _reg.bound_as<kx::mgr_popup>("mgr_popup")) popups->show("pop_share", options);
+        return;
+    }
+    if (image) {
+        fw.share_msg_with_imageobj(scene_name, record, image);
+        return;
+    }
+    if (utils().get_target() != "apple") {
+        // Some stores cannot hand a resource picture to another app: a copy in the
+        // temporary directory goes instead. A missing copy still lets the text go.
+        auto& share = _reg.get<kx::mod_share>("kobaltix.mod_share");
+        share.copy_out_picture(record.img_file, platform::base_dir::resource, platform::base_dir::temporary);
+        fw.share_msg(scene_name, {kx::mod_share::share_picture_name(record.img_file), platform::base_dir::temporary,
+                                  record.message, "", svc});
+        return;
+    }
+    fw.share_msg(scene_name, record);
+}
 
 }  // namespace game

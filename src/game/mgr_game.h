@@ -31,6 +31,7 @@
 namespace kx {
 class kobaltix_public;
 class mgr_res;
+class mod_utils;
 }  // namespace kx
 
 namespace game {
@@ -107,7 +108,14 @@ public:
     void clear_pack_should_showlevelup(int stageid);
 
     // ---- Reminders, beat line, sharing
-    // Replaces the pending reminders by the two of this round.
+    static constexpr int64_t reminder_s = 86400;
+    // With the app value "debugnotification" (console "timeshort") minutes stand for days.
+    static constexpr int64_t short_reminder_s = reminder_s / 288;
+    static constexpr const char* reminder_sound = "alarm.caf";
+
+    // Replaces the pending reminders by the two of this round: after a day the first letter
+    // as a hint, after two the answer. None on the desktop simulator or when the player
+    // switched them off; the pending ones then stay.
     void makeNotification(const round_record& round);
     // The beat percentage, at most two decimals.
     double getBeat();
@@ -117,7 +125,14 @@ public:
     void share_round(const std::string& scene_name, const std::string& service, const std::string& kind,
                      const nlohmann::json& params, const platform::object_ptr& image = nullptr);
     nlohmann::json share_round_params(const round_record& round);
+    // The round as a text puzzle: the riddle, or the masked answer with its letter count
+    // and the keys.
     std::string getRoundText(const round_record& round);
+    // Every letter and digit as "_ "; a "(" + ASCII letters + ")" group (with punctuation
+    // after it) shows in clear, without its parentheses.
+    static std::string masked_answer(std::string_view answer);
+    // Kept for the answer grids of older builds; nothing calls it.
+    static void get_brace_num(std::string_view) {}
 
     // The record getCurRoundObj holds; nullptr before the first.
     const std::shared_ptr<round_record>& cur_round_obj() const { return _cur_round; }
@@ -126,6 +141,7 @@ private:
     kx::kobaltix_public& kobaltix();
     kx::mgr_level& levels();
     kx::mgr_res& res();
+    kx::mod_utils& utils();
 
     void fill_round(round_record& round, int levelid, int stageid, const nlohmann::json& jsninfo,
                     const std::string& title) const;

@@ -48,17 +48,6 @@ bool facade_point_label(K& k, platform::group& g) {
     }
 }
 
-// The beat percentage where the game manager keeps the beat table's reading; builds
-// without it leave the beat lines as the layout has them.
-template <class G>
-std::optional<nlohmann::json> beat_of(G& g) {
-    if constexpr (requires { g.getBeat(); }) {
-        return nlohmann::json(g.getBeat());
-    } else {
-        return std::nullopt;
-    }
-}
-
 std::string pack_picture(const std::string& title) {
     std::string name;
     for (char c : title)
@@ -108,11 +97,9 @@ void scn_mainmenu::create_scene(platform::event&) {
         show_normal_round();
     }
     if (auto beat = _root->find("lbl_beat")) {
-        if (auto percent = beat_of(game())) {
-            auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
-            beat->setText(lang.getString("beat", *percent));
-            if (auto desc = _root->find("lbl_beatdesc")) desc->setText(lang.getString("beat_desc"));
-        }
+        auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+        beat->setText(lang.getString("beat", game().getBeat()));
+        if (auto desc = _root->find("lbl_beatdesc")) desc->setText(lang.getString("beat_desc"));
     }
     updatePoint();
 }

@@ -26,6 +26,7 @@
 #include "kobaltix/mod_log_event.h"
 #include "kobaltix/mod_busy.h"
 #include "kobaltix/mod_random.h"
+#include "kobaltix/mod_share.h"
 #include "kobaltix/mod_utils.h"
 #include "kobaltix/scene_alert.h"
 #include "kobaltix/syscfg.h"
@@ -84,6 +85,7 @@ void register_framework_modules(registry& reg) {
     define_module<mod_ads_data>(reg, "kobaltix.mod_ads_data");
     define_module<mod_action>(reg, "kobaltix.mod_action");
     define_module<mod_point>(reg, "kobaltix.mod_point");
+    define_module<mod_share>(reg, "kobaltix.mod_share");
     define_module<kobaltix_private>(reg, "kobaltix.kobaltix_private");
     define_module<kobaltix_public>(reg, facade_module);
 }

@@ -12,6 +12,7 @@
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_kxext.h"
 #include "kobaltix/mod_log_event.h"
+#include "kobaltix/mod_share.h"
 #include "kobaltix/mod_utils.h"
 #include "kobaltix/popup_broadcast.h"
 #include "kobaltix/syscfg.h"
@@ -64,11 +65,12 @@ void kobaltix_private::init(const migration_callback& on_migrate) {
     transfer_init(on_migrate);
 
     // The services, in this order: action queue, analytics, ads hub, server client (with its
-    // reply handler), the ads' scene hooks, social network, strings, levels, audio (unless the
-    // game brought its own), game network (likewise).
+    // reply handler), the ads' scene hooks, social network, share, strings, levels, audio
+    // (unless the game brought its own), game network (likewise).
     _reg.get<mod_action>("kobaltix.mod_action").init();
     _reg.get<mod_log_event>("kobaltix.mod_log_event").init();
     _reg.get<mod_api>("kobaltix.mod_api").init([this](const nlohmann::json& reply) { do_response(reply); });
+    _reg.get<mod_share>("kobaltix.mod_share").init();
     _reg.get<mgr_lang>("kobaltix.mgr_lang").init();
     _reg.get<mgr_level>("kobaltix.mgr_level").init();
     if (auto* audio = _reg.bound_as<mgr_audio>("mgr_audio"); audio && !audio->is_old_mod()) audio->init();

@@ -4,6 +4,7 @@
 #include "kobaltix/mod_data.h"
 #include "kobaltix/mod_iap.h"
 #include "kobaltix/mod_log_event.h"
+#include "kobaltix/mod_share.h"
 #include "kobaltix/mod_utils.h"
 
 namespace kx {
@@ -71,5 +72,24 @@ void kobaltix_public::set_app_value(const std::string& key, nlohmann::json value
 nlohmann::json kobaltix_public::get_app_info(const std::string& key) const { return _appinfo.get_appinfo(key); }
 
 nlohmann::json kobaltix_public::get_app_params(const std::string& key) const { return _appinfo.get_appparams(key); }
+
+void kobaltix_public::share_msg(const std::string& scene_name, const share_options& options,
+                                share_callback call_back_func) {
+    share_module().share_msg(scene_name, options, std::move(call_back_func));
+}
+
+void kobaltix_public::share_msg_with_imageobj(const std::string& scene_name, const share_options& options,
+                                              const platform::object_ptr& obj, share_callback call_back_func) {
+    share_module().share_msg_with_imageobj(scene_name, options, obj, std::move(call_back_func));
+}
+
+void kobaltix_public::share_app(const std::string& scene_name, const std::string& service,
+                                share_callback call_back_func) {
+    share_module().share_app(scene_name, service, std::move(call_back_func));
+}
+
+bool kobaltix_public::share_is_available(const std::string& service) { return share_module().is_available(service); }
+
+mod_share& kobaltix_public::share_module() { return _reg.get<mod_share>("kobaltix.mod_share"); }
 
 }  // namespace kx

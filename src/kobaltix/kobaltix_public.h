@@ -4,6 +4,7 @@
 #include "kobaltix/kobaltix_private.h"
 #include "kobaltix/mod_alert.h"
 #include "kobaltix/mod_point.h"
+#include "kobaltix/mod_share.h"
 #include "kobaltix/registry.h"
 
 #include <nlohmann/json.hpp>
@@ -45,6 +46,13 @@ public:
     // The framework's alert dialog (mod_alert.h).
     void show_alert(const std::string& title, const std::string& content, std::vector<std::string> buttons,
                     alert_callback onComplete = {});
+
+    // Sharing (mod_share.h): the result comes as the framework event "kshare".
+    void share_msg(const std::string& scene_name, const share_options& options, share_callback call_back_func = {});
+    void share_msg_with_imageobj(const std::string& scene_name, const share_options& options,
+                                 const platform::object_ptr& obj, share_callback call_back_func = {});
+    void share_app(const std::string& scene_name, const std::string& service, share_callback call_back_func = {});
+    bool share_is_available(const std::string& service);
 
     nlohmann::json get_sys_value(const std::string& key) const;
     void set_sys_value(const std::string& key, nlohmann::json value);
@@ -88,6 +96,8 @@ public:
     bool get_screen_show() const { return false; }
 
 private:
+    // Found when first used, like the counters.
+    mod_share& share_module();
     registry& _reg;
     kobaltix_private& _private;
     mod_data& _data;

@@ -11,10 +11,12 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/input.h"
+#include "platform/local_notifications.h"
 #include "platform/native_dialogs.h"
 #include "platform/renderer.h"
 #include "platform/scene_manager.h"
 #include "platform/scheduler.h"
+#include "platform/share_sheet.h"
 
 #include <deque>
 #include <functional>
@@ -54,6 +56,9 @@ public:
     void set_analytics(std::unique_ptr<analytics_service> a) {
         _analytics = a ? std::move(a) : std::make_unique<silent_analytics_service>();
     }
+    // Local notifications and the share popup / mail composer, which the desktop only records.
+    local_notifications& notifications() { return _notifications; }
+    share_sheet& shares() { return _share_sheet; }
     // HTTP; libcurl on a worker thread unless a test puts in a fake.
     http_client& http() { return *_http; }
     void set_http(std::unique_ptr<http_client> h);
@@ -134,6 +139,8 @@ private:
     // Goes before the post queue: an SDL service posts there from its own thread until it closes.
     std::unique_ptr<audio_service> _audio = std::make_unique<silent_audio_service>();
     std::unique_ptr<analytics_service> _analytics = std::make_unique<silent_analytics_service>();
+    local_notifications _notifications;
+    share_sheet _share_sheet;
     // After the post queue: its worker posts there until it is joined.
     std::unique_ptr<http_client> _http;
     struct queued_input {
