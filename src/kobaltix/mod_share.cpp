@@ -48,7 +48,9 @@ void mod_share::share_msg_with_imageobj(const std::string& scene_name, share_opt
                                         const platform::object_ptr& obj, share_callback call_back_func) {
     if (!obj) return;
     std::string path = path_of(object_picture, platform::base_dir::temporary);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    // A picture that cannot be made still lets the text go out.
     if (!platform::save_object_png(*obj, path)) _log.error("mod_share: the picture of the share could not be saved", path);
     options.img_file = object_picture;
     options.img_dir = platform::base_dir::temporary;

@@ -16,6 +16,8 @@ namespace platform {
 
 namespace {
 
+constexpr int max_side = 4096;
+
 // Where the object's own transform starts from: its parent's content space.
 affine parent_space(const display_object& obj) {
     const group* p = obj.parent();
@@ -46,7 +48,8 @@ bool save_object_png(const display_object& obj, const std::string& path) {
     box b = obj.content_bounds();
     if (b.empty()) return false;
     int w = static_cast<int>(std::ceil(b.width())), h = static_cast<int>(std::ceil(b.height()));
-    if (w <= 0 || h <= 0) return false;
+    // An object spread far off screen would ask for a picture no share takes.
+    if (w <= 0 || h <= 0 || w > max_side || h > max_side) return false;
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
         SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
     if (!surface) return false;

@@ -351,6 +351,19 @@ TEST(mod_share_picture, an_object_is_saved_as_share_png_of_its_size_and_shared_f
     EXPECT_TRUE(other->visible);
 }
 
+TEST(mod_share_picture, an_object_with_nothing_to_draw_still_lets_the_share_go_out) {
+    share_world w(device());
+    w.eng->shares().set_available("facebook", true);
+    auto empty = std::make_shared<platform::group>();
+    w.eng->stage()->insert(empty);
+    w.kobaltix->share_msg_with_imageobj("scn_guess", share_world::options("facebook"), empty, w.recorder());
+    ASSERT_EQ(w.eng->shares().shares().size(), 1u);
+    EXPECT_EQ(w.eng->shares().shares()[0].message, "Guess this");
+    ASSERT_TRUE(w.eng->shares().finish("sent"));
+    w.eng->advance(110);
+    EXPECT_EQ(w.heard, share_world::result("facebook", "sent"));
+}
+
 TEST(mod_share_picture, the_copied_out_name_never_leaves_the_target_folder) {
     struct name_case {
         const char* img_file;
