@@ -3,7 +3,9 @@
 // after it finished, at the callback, the global bus and the screen.
 #include "kobaltix/bootstrap.h"
 #include "kobaltix/fw_env.h"
+#include "kobaltix/dlg_scene.h"
 #include "kobaltix/kobaltix_public.h"
+#include "kobaltix/mgr_popup.h"
 #include "kobaltix/mod_share.h"
 #include "platform/fake_native_dialogs.h"
 #include "support/test_env.h"
@@ -41,6 +43,21 @@ public:
 protected:
     bool on_event(platform::event& ev) override {
         if (ev.name == "kobaltixEvent") _heard.push_back("screen " + ev.phase + " " + ev.data.value("action", ""));
+        return false;
+    }
+
+private:
+    std::vector<std::string>& _heard;
+};
+
+// An open dialog that writes down the notices it gets.
+class result_dialog : public kx::dlg_scene {
+public:
+    explicit result_dialog(std::vector<std::string>& heard) : _heard(heard) {}
+
+protected:
+    bool on_event(platform::event& ev) override {
+        if (ev.name == "kobaltixEvent") _heard.push_back("popup " + ev.phase + " " + ev.data.value("action", ""));
         return false;
     }
 
@@ -161,6 +178,19 @@ TEST(mod_share_simulator, yes_completes_then_sends_the_result_100_ms_later) {
     // Nothing of the device's side was asked for.
     EXPECT_TRUE(w.eng->shares().shares().empty());
     EXPECT_TRUE(w.analytics->events().empty());
+}
+
+TEST(mod_share_simulator, an_open_popup_hears_the_result_between_the_bus_and_the_screen) {
+    share_world w;
+    w.reg->define("pop_waiting", [&w](kx::registry&) { return std::make_shared<result_dialog>(w.heard); });
+    w.reg->get<kx::mgr_popup>("kobaltix.mgr_popup").show("pop_waiting");
+    w.eng->advance(500);
+    w.kobaltix->share_msg("scn_guess", share_world::options("facebook"), w.recorder());
+    w.eng->advance(100);
+    ASSERT_TRUE(w.dialogs->click(1));
+    w.eng->advance(110);
+    EXPECT_EQ(w.heard, (std::vector<std::string>{"callback kshare facebook sent", "bus kshare sent", "popup kshare sent",
+                                                 "screen kshare sent"}));
 }
 
 TEST(mod_share_simulator, no_and_a_dismissed_alert_both_end_the_share_as_cancelled) {
