@@ -363,9 +363,13 @@ bool draw_popup(const fs::path& res, const theme& t) {
         ok &= raised(84, 84, 41, t.main.lit(1.1), pressed).save(dir / (std::string("btn_social") + tail));
     }
     {
-        picture pill(220, 64);
-        pill.fill(rounded_box(110, 32, 218, 62, 31), t.main.lit(0.8));
-        pill.fill(rounded_box(110, 31, 210, 54, 27), gloss(t.main, 30, 1.2));
+        // The reward badge: a pill with the coin the flying coins start from at its left.
+        picture pill(150, 52);
+        pill.fill(rounded_box(75, 26, 148, 50, 25), t.main.lit(0.6));
+        pill.fill(rounded_box(75, 25, 142, 44, 22), gloss(t.main.lit(0.8), 24, 1.2));
+        pill.fill(disc(27, 26, 18), colour{196, 130, 10});
+        pill.fill(disc(27, 25, 14), gloss({248, 196, 40}, 24));
+        pill.fill(star(27, 26, 7), colour{214, 150, 20});
         ok &= pill.save(dir / "spr_level_reward.png");
     }
     {

@@ -110,7 +110,7 @@ def header(gt):
         backdrop("spr_header", "bg_header.png", top(50, 0), 1),
         button("btn_back", "btn_back", [50, 46, 0, 1]),
         centred_label("lbl_title", "", top(40, 42), 32),
-        group("grp_point", [220, 64, 0], [236, 12, 1, 1], anchor=(0, 1)),
+        group("grp_point", [220, 64, 0], [252, 12, 1, 1], anchor=(0, 1)),
         progress(),
         label("lbl_guide_title", GUIDE_TITLE, top(50, 40), [560, 56], 40, visible=False),
         label("lbl_guide_desc", "", top(50, 96), [580, 64], 24, color=SOFT, wrap=True, visible=False),
@@ -134,7 +134,7 @@ def progress():
 
 
 # Picture centre and side columns, as shares of the content height from the top.
-PICTURE_Y = {"boards": 34.5, "brazzel": 34.5, "zoomin": 34.5, "riddle": 28.8, "emoji": 26}
+PICTURE_Y = {"boards": 33.5, "brazzel": 33.5, "zoomin": 33.5, "riddle": 28.8, "emoji": 28}
 # Wide pictures leave no room beside them: their hint buttons stand in a row below.
 ROW_TYPES = ("riddle", "emoji")
 HINT_ROW_Y = 50.5
@@ -158,31 +158,41 @@ def picture(gt):
     pw, ph = picture_size(gt)
     pos = [50, centre_percent(picture_y(gt)), 2, 2]
     if gt == "zoomin":
-        # The visible square, its masked content and the moving, zooming picture inside.
-        return [group("grp_imagearea", [fw, fh, 0], pos, children=[
-            sprite("spr_image", PLAY + "frame_image.png", at(fw / 2, fh / 2)),
-            group("grp_imagecontent", [pw, ph, 0], at(FRAME_RIM, FRAME_RIM), anchor=(0, 1), children=[
+        # The visible square (the picture's size, the frame around it), its masked content and
+        # the moving, zooming picture inside.
+        return [group("grp_imagearea", [pw, ph, 0], pos, children=[
+            sprite("spr_image", PLAY + "frame_image.png", at(pw / 2, ph / 2)),
+            group("grp_imagecontent", [pw, ph, 0], at(0, 0), anchor=(0, 1), children=[
                 group("grp_image", [pw, ph, 0], at(0, 0), anchor=(0, 1)),
             ]),
-            credit(at(fw / 2, fh - FRAME_RIM - 12)),
+            credit(at(pw / 2, ph - 14)),
         ])]
     inner = [group("grp_image", [pw, ph, 0], at(FRAME_RIM, FRAME_RIM), anchor=(0, 1))]
     if gt in BOARD_TYPES:
-        inner.append(group("grp_board", [pw, ph, 0], at(FRAME_RIM, FRAME_RIM), anchor=(0, 1)))
-        frame = sprite("spr_image", PLAY + "frame_image.png", at(fw / 2, fh / 2), children=inner)
-        # The scene puts the credit line against the scaled picture's right edge, inside its
-        # bottom; the flips label goes behind the picture when the boards fly off.
-        return [group("grp_guessimage", [fw, fh, 0], pos, children=[
-            frame,
-            credit(at(fw - FRAME_RIM, fh - 14), halign="right"),
-            label("lbl_board_left", "", at(fw / 2, fh + 22), [320, 32], 22),
-        ])]
+        return [group("grp_guessimage", [fw, fh, 0], pos, children=[board_frame(gt, fw / 2, fh / 2)])]
     # The credit line stands on the picture's lower edge; the scene keeps its y.
     inner.append(credit(at(fw / 2, fh - FRAME_RIM - 12)))
     return [sprite("spr_image", PLAY + "frame_image.png", pos, children=inner)]
 
 
 HINT = 88
+
+
+def board_frame(gt, x, y, **extra):
+    """The framed picture of a board round: a clipping box of the frame's size, so when the
+    screen shrinks it on short screens, the picture, the boards and the frame shrink together
+    around its middle."""
+    fw, fh = frame_size(gt)
+    pw, ph = picture_size(gt)
+    return {"type": "container", "id": "spr_image", "boxsize": [fw, fh, 0], "pos": at(x, y), "anchor": [0.5, 0.5],
+            "children": [
+                sprite("spr_frame", PLAY + "frame_image.png", at(fw / 2, fh / 2)),
+                group("grp_image", [pw, ph, 0], at(FRAME_RIM, FRAME_RIM), anchor=(0, 1)),
+                group("grp_board", [pw, ph, 0], at(FRAME_RIM, FRAME_RIM), anchor=(0, 1)),
+                # The scene puts it against the scaled picture's right edge, inside its bottom;
+                # in here it shrinks with the picture and never spills out of the frame.
+                credit(at(fw - FRAME_RIM, fh - 14), halign="right"),
+            ], **extra}
 
 
 def hint_button(id_, look, pos, corner_right=True, **extra):
@@ -211,6 +221,7 @@ def hints(gt):
              hint_button("btn_skip", "btn_skip", side(0, SIDE_UPPER), corner_right=False)]
     if gt in BOARD_TYPES:
         nodes.append(button("btn_morereveal", "btn_morereveal", side(0, SIDE_LOWER)))
+        nodes.append(label("lbl_board_left", "", side(0, SIDE_LOWER + 7), [104, 52], 18, wrap=True))
     elif gt == "zoomin":
         nodes.append(button("btn_zoom", "btn_zoom", side(0, SIDE_LOWER)))
     nodes.append(group("morecorner", [88, 88, 0], side(0, 50)))
@@ -224,7 +235,7 @@ CELL = 64
 
 
 def band_from_bottom(gt):
-    return 372 if gt in WIDE_TYPES else 400
+    return 382 if gt in WIDE_TYPES else 400
 
 
 def centred_label(id_, text, pos, fontsize, color=WHITE, **extra):
@@ -249,8 +260,10 @@ def grid(gt, cells_from=1):
         row, col = divmod(i - 1, per_row)
         x = (col - (per_row - 1) / 2) * 70
         y = (row - 0.5) * r
-        children.append(sprite("spr_grid%d" % i, PLAY + "spr_grid.png", at(x, y)))
+        # The empty-cell picture lies over the cell's button: the scene keeps an empty cell's
+        # button in place (disabled) in most game types and shows the picture over it.
         children.append(button("btn_grid%d" % i, "btn_grid", at(x, y)))
+        children.append(sprite("spr_grid%d" % i, PLAY + "spr_grid.png", at(x, y)))
         children.append(centred_label("lbl_grid%d" % i, " ", at(x, y), 42))
     children.append(centred_label("lbl_griddash", "-", at(0, 0), 42, color=DARK, visible=False))
     return children
@@ -324,9 +337,9 @@ def popup_head():
         button("btn_share", "btn_share", at(62, 70), scale=[0.8, 0.8]),
         centred_label("lbl_title", "Correct!", at(300, 50), 46),
         centred_label("lbl_desc", "Well done!", at(300, 102), 24, color=SOFT),
-        sprite("spr_level_reward", PLAY + "spr_level_reward.png", at(512, 70), visible=False),
-        group("grp_coin", [0, 0, 0], at(470, 70)),
-        centred_label("lbl_reward", "", at(530, 70), 28),
+        sprite("spr_level_reward", PLAY + "spr_level_reward.png", at(508, 70), visible=False),
+        group("grp_coin", [0, 0, 0], at(460, 70)),
+        centred_label("lbl_reward", "", at(528, 70), 28),
     ])
 
 
@@ -346,10 +359,16 @@ def popup_picture(gt):
             group("grp_image", [pw, ph, 0], at(side / 2, side / 2), scale=[k, k]),
         ]), group("grp_credit", [side, side, 0], pos, children=[
             credit(at(side / 2, side - FRAME_RIM * k - 10), fontsize=15)])]
-    inner = k * (fw - 2 * FRAME_RIM) / pw if gt in BOARD_TYPES else k
-    # The frame alone: the popup puts the credit line and the badge by its middle and size.
-    nodes = [sprite("spr_image", PLAY + "frame_image.png", pos, scale=[k, k]),
-             group("grp_image", [pw, ph, 0], pos, scale=[inner, inner])]
+    if gt in BOARD_TYPES:
+        node = board_frame(gt, 0, 0, scale=[k, k])
+        node["pos"] = pos
+        # No boards after the round, and the credit line has its own group below.
+        node["children"] = [c for c in node["children"] if c["id"] not in ("grp_board", "lbl_license")]
+        nodes = [node]
+    else:
+        # The frame alone: the popup puts the credit line and the badge by its middle and size.
+        nodes = [sprite("spr_image", PLAY + "frame_image.png", pos, scale=[k, k]),
+                 group("grp_image", [pw, ph, 0], pos, scale=[k, k])]
     # The credit line's group matches the unscaled frame and shrinks with it, so the popup's
     # offsets from the frame's size land on the picture.
     spot = at(fw - FRAME_RIM, fh - 16) if gt in BOARD_TYPES else at(fw / 2, fh - FRAME_RIM - 14)
