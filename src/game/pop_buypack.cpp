@@ -1,1 +1,101 @@
 #include "game/pop_buypack.h"
+
+#include "game/pack_unlock.h"
+#include "kobaltix/log.h"
+#include "kobaltix/mgr_audio.h"
+#include "kobaltix/mgr_level.h"
+#include "kobaltix/mgr_popup.h"
+#include "kobaltix/mgr_tui.h"
+#include "kobaltix/values.h"
+#include "platform/engine.h"
+
+namespace game {
+
+void pop_buypack::create_scene(kx::scene_event& ev) {
+    const nlohmann::json& params = ev.data.value("params", nlohmann::json::object());
+    _stageid = static_cast<int>(kx::integer_or(params.is_object() ? params.value("stageid", nlohmann::json()) : nullptr));
+    _root = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui").loadtui("pop_buypack.tui",
+                                                              [this](kx::tui_event& e) { return on_press(e); });
+    auto& log = _reg.get<kx::log>("kobaltix.log");
+    if (!_root) {
+        log.error("pop_buypack: no layout");
+        return;
+    }
+    view()->insert(_root->display());
+    auto info = _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_info(_stageid);
+    if (!info) {
+        log.error("pop_buypack: no such stage", _stageid);
+        return;
+    }
+    fill(info->title, info->jsninfo.is_object() ? info->jsninfo : nlohmann::json::object());
+}
+
+void pop_buypack::fill(const std::string& title, const nlohmann::json& entry) {
+    auto& log = _reg.get<kx::log>("kobaltix.log");
+    if (auto lbl = _root->find("lbl_pack_name")) lbl->setText(title);
+    _price = entry.value("price", nlohmann::json());
+    if (_price.is_null()) log.error("pop_buypack: pack without a price", _stageid);
+    if (auto lbl = _root->find("lbl_price")) lbl->setText(_price.is_null() ? nlohmann::json("") : _price);
+    auto desc1 = entry.value("desc1", nlohmann::json()), desc2 = entry.value("desc2", nlohmann::json());
+    if (desc1.is_null() || desc2.is_null()) log.error("pop_buypack: pack without its description", _stageid);
+    if (auto lbl = _root->find("lbl_pack_desc1")) {
+        std::string a = kx::text_or(desc1), b = kx::text_or(desc2);
+        lbl->setText(a.empty() || b.empty() ? a + b : a + "\n" + b);
+    }
+    put_picture(title);
+}
+
+void pop_buypack::put_picture(const std::string& title) {
+    auto grp = _root->find("grp_image");
+    auto* group = grp ? grp->display_as<platform::group>() : nullptr;
+    if (!group) return;
+    std::string name = "res/images/stage/spr_" + pack_file_key(title) + "_buy.png";
+    auto path = _reg.engine().files().find_resource(name);
+    if (!path) {
+        _reg.get<kx::log>("kobaltix.log").error("pop_buypack: picture missing", name);
+        return;
+    }
+    auto pic = group->make<platform::image>(*path);
+    auto box = grp->tui_contentSize();
+    pic->x = box.width / 2;
+    pic->y = box.height / 2;
+}
+
+bool pop_buypack::on_press(kx::tui_event& ev) {
+    if (ev.phase != "ended") return true;
+    const std::string& id = ev.id();
+    if (id == "btn_cancel" || id == "btn_close") {
+        _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click");
+        close();
+    } else if (id == "btn_buypack") {
+        _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click");
+        buy();
+    }
+    return true;
+}
+
+void pop_buypack::buy() {
+    std::weak_ptr<int> alive = _alive;
+    int stageid = _stageid;
+    auto& reg = _reg;
+    buy_pack(_reg, stageid, _price, alive, [this, &reg, stageid] {
+        close();
+        reg.engine().scenes().goto_scene("scn_guess", platform::scene_options{"fade", 400, {{"stageid", stageid}}});
+    });
+}
+
+void pop_buypack::close() {
+    kx::popup_options opts;
+    opts.effect = "fromRight";
+    _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hide(this, opts);
+}
+
+void pop_buypack::go_back() { _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hideTop(); }
+
+void pop_buypack::destroy_scene(kx::scene_event&) {
+    _alive.reset();
+    if (_root) _root->tui_removeSelf();
+    _root.reset();
+}
+
+}  // namespace game

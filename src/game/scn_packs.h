@@ -1,17 +1,84 @@
 #pragma once
-// The packs list: every pack with its picture, progress and lock; locked packs open for coins.
-#include "kobaltix/registry.h"
+// The packs list of "brazzel": one row per pack in a vertical list, the packs the player
+// opened first (in the order they were opened), then the locked ones in stage order. A
+// locked pack is bought here for coins; an open one leads to its guess scene, or to its
+// level-up popup while that is owed.
+#include "kobaltix/tui_node.h"
+#include "platform/button.h"
 #include "platform/scene_manager.h"
+#include "platform/scroll_view.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace kx {
+class registry;
+class kobaltix_public;
+}  // namespace kx
 
 namespace game {
+
+class mgr_game;
 
 class scn_packs : public platform::scene {
 public:
     static constexpr const char* scene_name = "scn_packs";
+    static constexpr int64_t press_protection_ms = 100;
+    static constexpr double row_pitch = 260, first_row_y = 130;
+    // A drag longer than this over a row scrolls the list instead of pressing the row.
+    static constexpr double drag_slop = 3;
+
     explicit scn_packs(kx::registry& reg) : _reg(reg) {}
 
+    // Rebuilds the rows. The offset is the main menu's; the list has no headers to move.
+    void initData(double extra = 0);
+    // Redraws the coin counter in `grp_point`.
+    void updatePoint();
+    // Where reward coins fly to: the right half of the coin counter.
+    platform::point getPointPos() const;
+
+    const kx::tui_node_ptr& root() const { return _root; }
+    const std::shared_ptr<platform::group>& rows() const { return _scroll_view_group; }
+
+    bool has_go_back() const override { return true; }
+    void go_back() override;
+
+protected:
+    void create_scene(platform::event& ev) override;
+    void enter_scene(platform::event& ev) override;
+    void exit_scene(platform::event& ev) override;
+    void destroy_scene(platform::event& ev) override;
+    void overlay_ended(platform::event& ev) override;
+    bool on_event(platform::event& ev) override;
+
 private:
+    bool on_press(kx::tui_event& ev);
+    void add_row(int stageid, int n, const nlohmann::json& cur_levelids);
+    platform::button& add_row_button(platform::group& row, int stageid, double x);
+    void add_unlocked_labels(platform::group& row, platform::button& btn, int stageid, double h,
+                             const nlohmann::json& cur_levelids);
+    void add_locked_labels(platform::group& row, platform::button& btn, int stageid, double h);
+    void press_row(int stageid);
+    int level_shown(int stageid, const nlohmann::json& cur_levelids);
+    // A picture of the game's resources, or nothing (logged) when the build lacks it.
+    std::shared_ptr<platform::image> picture(const std::string& name, int stageid);
+    void go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params = nullptr);
+    void on_xbar(double height);
+
+    kx::kobaltix_public& kobaltix() const;
+    mgr_game& game() const;
+    void click() const;
+
     kx::registry& _reg;
+    kx::tui_node_ptr _root;
+    std::shared_ptr<platform::scroll_view> _scroll_view;
+    std::shared_ptr<platform::group> _scroll_view_group;
+    bool _seted_height = false;
+    bool _entered = false;
+    // Delayed work and the coin module's kept callback check this before touching the scene.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace game
