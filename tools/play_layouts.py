@@ -347,7 +347,8 @@ def popup_picture(gt):
     pw, ph = picture_size(gt)
     fw, fh = frame_size(gt)
     k = POP_SCALE.get(gt, 0.75)
-    pos = from_top(50, POP_PICTURE_Y)
+    # The popup shrinks the zoom area toward its top-left corner: it starts a little lower.
+    pos = from_top(50, POP_PICTURE_Y + (2 if gt == "zoomin" else 0))
     if gt == "riddle":
         # The riddle is told in words: a card with its text instead of the picture.
         return [sprite("spr_card", PLAY + "frame_image.png", pos, scale=[k, k]),
@@ -360,27 +361,27 @@ def popup_picture(gt):
         ]), group("grp_credit", [side, side, 0], pos, children=[
             credit(at(side / 2, side - FRAME_RIM * k - 10), fontsize=15)])]
     if gt in BOARD_TYPES:
+        # No boards after the round; the credit line stays in the frame and shrinks with it
+        # when the popup shrinks the frame on short screens.
         node = board_frame(gt, 0, 0, scale=[k, k])
         node["pos"] = pos
-        # No boards after the round, and the credit line has its own group below.
-        node["children"] = [c for c in node["children"] if c["id"] not in ("grp_board", "lbl_license")]
-        nodes = [node]
-    else:
-        # The frame alone: the popup puts the credit line and the badge by its middle and size.
-        nodes = [sprite("spr_image", PLAY + "frame_image.png", pos, scale=[k, k]),
-                 group("grp_image", [pw, ph, 0], pos, scale=[k, k])]
+        node["children"] = [c for c in node["children"] if c["id"] != "grp_board"]
+        node["children"][-1]["fontsize"] = 21
+        return [node]
+    # The frame alone: the popup puts the credit line and the badge by its middle and size.
     # The credit line's group matches the unscaled frame and shrinks with it, so the popup's
     # offsets from the frame's size land on the picture.
-    spot = at(fw - FRAME_RIM, fh - 16) if gt in BOARD_TYPES else at(fw / 2, fh - FRAME_RIM - 14)
-    extra = {"halign": "right"} if gt in BOARD_TYPES else {}
-    nodes.append(group("grp_credit", [fw, fh, 0], pos, scale=[k, k], children=[credit(spot, fontsize=21, **extra)]))
-    return nodes
+    return [sprite("spr_image", PLAY + "frame_image.png", pos, scale=[k, k]),
+            group("grp_image", [pw, ph, 0], pos, scale=[k, k]),
+            group("grp_credit", [fw, fh, 0], pos, scale=[k, k], children=[
+                credit(at(fw / 2, fh - FRAME_RIM - 14), fontsize=21)])]
 
 
 def popup_grid(gt):
     # No empty-cell pictures here: the popup fills every cell.
     cells = [c for c in grid(gt) if not c["id"].startswith("spr_grid") or c["id"] == "spr_gridband"]
-    return group("bg_grids", [0, 0, 0], from_top(50, POP_BAND_Y), children=cells)
+    # The popup lifts the wider bands on short screens; they start lower to keep off the picture.
+    return group("bg_grids", [0, 0, 0], from_top(50, POP_BAND_Y + (2 if gt in WIDE_TYPES else 0)), children=cells)
 
 
 def continue_buttons():
@@ -406,7 +407,8 @@ def perfect_badge(gt):
 
 def complete_popup(gt):
     nodes = [panel_body(), panel(), popup_head()] + popup_picture(gt) + [popup_grid(gt)]
-    nodes.append(label("lbl_beat", "", from_top(50, POP_BEAT_Y), [540, 64], 22, color=DARK, wrap=True))
+    beat_y = POP_BEAT_Y + (1.5 if gt in WIDE_TYPES else 0)
+    nodes.append(label("lbl_beat", "", from_top(50, beat_y), [540, 64], 22, color=DARK, wrap=True))
     if gt != "riddle":
         nodes.append(perfect_badge(gt))
     return nodes + continue_buttons()
