@@ -351,8 +351,13 @@ def popup_picture(gt):
     pos = from_top(50, POP_PICTURE_Y + (2 if gt == "zoomin" else 0))
     if gt == "riddle":
         # The riddle is told in words: a card with its text instead of the picture.
+        # The riddle above (only guide rounds carry its text), the answer below.
+        card_h = fh * k
         return [sprite("spr_card", PLAY + "frame_image.png", pos, scale=[k, k]),
-                label("lbl_riddle", "", pos, [fw * k - 40, fh * k - 30], 28, color=DARK, wrap=True)]
+                label("lbl_riddle", "", from_top(50, POP_PICTURE_Y - card_h * 0.18 * 100 / 1080),
+                      [fw * k - 40, card_h * 0.5], 24, color=DARK, wrap=True),
+                centred_label("lbl_answer", "", from_top(50, POP_PICTURE_Y + card_h * 0.22 * 100 / 1080), 64,
+                              color=[200, 60, 100, 255])]
     if gt == "zoomin":
         side = fw * k
         return [group("grp_imagearea", [side, side, 0], pos, children=[
