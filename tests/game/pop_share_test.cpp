@@ -2,6 +2,7 @@
 // choices answered on the simulator's YES/NO share alert.
 #include "game/pop_share.h"
 #include "kobaltix/mgr_lang.h"
+#include "kobaltix/mod_share.h"
 #include "kobaltix/mod_utils.h"
 #include "support/game_driver.h"
 
@@ -63,18 +64,59 @@ TEST_F(share_chooser, cancel_closes_it_and_ends_the_share_as_cancelled) {
     EXPECT_FALSE(game.shown("YES"));
 }
 
-TEST_F(share_chooser, the_kind_comes_from_its_params_and_facebook_adds_its_service_name) {
+struct choice_case {
+    const char* button;
+    const char* service;
+    const char* answer;   // on the simulator's alert
+    const char* action;   // of the share's result
+};
+
+class share_choices : public share_chooser, public ::testing::WithParamInterface<choice_case> {};
+
+TEST_P(share_choices, each_service_shares_through_the_simulator_and_reports_its_answer) {
+    auto c = GetParam();
+    open({{"answer", "CAT"}, {"app_name", "Pic Quiz"}});
+    ASSERT_TRUE(game.tap(c.button));
+    EXPECT_TRUE(closed());
+    ASSERT_TRUE(game.wait_for([&] { return game.tap_text(c.answer); }, 1000)) << "no simulator alert";
+    ASSERT_TRUE(game.wait_for([&] { return !results.empty(); }, 1000));
+    EXPECT_EQ(results.back().value("service_name", ""), c.service);
+    EXPECT_EQ(results.back().value("action", ""), c.action);
+    EXPECT_EQ(results.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(services, share_choices,
+                         ::testing::Values(choice_case{"btn_sharefacebook", "facebook", "YES", "sent"},
+                                           choice_case{"btn_sharetwitter", "twitter", "NO", "cancelled"},
+                                           choice_case{"btn_shareinstagram", "instagram", "YES", "sent"}));
+
+TEST_F(share_chooser, shares_with_the_kind_it_was_opened_for_and_facebook_adds_its_service_name) {
     struct kind_case {
         json params;
         const char* kind;
     } cases[] = {{json{{"answer", "CAT"}}, "guess"}, {json{{"answer", "CAT"}, {"kind", "complete"}}, "complete"}};
+    auto& lang = game.modules().get<kx::mgr_lang>("kobaltix.mgr_lang");
     for (auto& k : cases) {
+        SCOPED_TRACE(k.kind);
         open(k.params);
         ASSERT_NE(popup(), nullptr);
         EXPECT_EQ(popup()->kind(), k.kind);
         EXPECT_EQ(popup()->params(), k.params);
-        ASSERT_TRUE(game.tap("btn_cancel"));
+        ASSERT_TRUE(game.tap("btn_sharefacebook"));
         ASSERT_TRUE(closed());
+        auto& shared = game.modules().get<kx::mod_share>("kobaltix.mod_share").current();
+        ASSERT_TRUE(shared.has_value());
+        EXPECT_EQ(shared->service_name, "facebook");
+        std::string kind = k.kind;
+        json with_service = k.params;
+        with_service["service_name"] = "facebook";
+        EXPECT_EQ(shared->message,
+                  lang.getString(json::array({"share_message_" + kind + "_facebook", "share_message_" + kind, "share_message"}),
+                                 with_service));
+        ASSERT_TRUE(game.wait_for([&] { return game.tap_text("NO"); }, 1000));
+        ASSERT_TRUE(game.wait_for([&] { return results.size() == 1; }, 1000));
+        results.clear();
+        game.advance(200);
     }
 }
 
