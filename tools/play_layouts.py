@@ -189,9 +189,11 @@ def board_frame(gt, x, y, **extra):
                 sprite("spr_frame", PLAY + "frame_image.png", at(fw / 2, fh / 2)),
                 group("grp_image", [pw, ph, 0], at(FRAME_RIM, FRAME_RIM), anchor=(0, 1)),
                 group("grp_board", [pw, ph, 0], at(FRAME_RIM, FRAME_RIM), anchor=(0, 1)),
-                # The scene puts it against the scaled picture's right edge, inside its bottom;
-                # in here it shrinks with the picture and never spills out of the frame.
-                credit(at(fw - FRAME_RIM, fh - 14), halign="right"),
+                # The scene puts it against the scaled picture's right edge and half its box
+                # above the frame's bottom: the text hangs from the top of a box twice its
+                # height plus a margin, so it ends just inside the frame. In here it shrinks with
+                # the picture and never spills out of the frame.
+                credit(at(fw - FRAME_RIM, fh - 25), halign="right", valign="top", boxsize=[0, 50]),
             ], **extra}
 
 
@@ -371,7 +373,8 @@ def popup_picture(gt):
         node = board_frame(gt, 0, 0, scale=[k, k])
         node["pos"] = pos
         node["children"] = [c for c in node["children"] if c["id"] != "grp_board"]
-        node["children"][-1]["fontsize"] = 21
+        # The popup puts the credit line's middle half its text's height above the bottom.
+        node["children"][-1].update({"fontsize": 21, "boxsize": [0, 0], "valign": "center"})
         return [node]
     # The frame alone: the popup puts the credit line and the badge by its middle and size.
     # The credit line's group matches the unscaled frame and shrinks with it, so the popup's
