@@ -12,6 +12,7 @@
 #include "kobaltix/mgr_levelhelper.h"
 #include "kobaltix/mgr_res.h"
 #include "kobaltix/mgr_tui.h"
+#include "kobaltix/mgr_tutorial.h"
 #include "kobaltix/mgr_tui_0.h"
 #include "kobaltix/mod_alert.h"
 #include "kobaltix/mod_appinfo.h"
@@ -77,6 +78,7 @@ void register_framework_modules(registry& reg) {
     define_module<mod_data>(reg, "kobaltix.mod_data");
     define_module<mod_appinfo>(reg, "kobaltix.mod_appinfo");
     define_module<mgr_popup>(reg, "kobaltix.mgr_popup");
+    define_module<mgr_tutorial>(reg, mgr_tutorial::module_name);
     define_module<mod_alert>(reg, "kobaltix.mod_alert");
     // A dialog: built afresh at every show and forgotten when it closes.
     define_module<scene_alert>(reg, mod_alert::dialog_name);

@@ -65,7 +65,7 @@ TEST_F(bootstrap_test, an_unbound_manager_gets_the_frameworks_own_when_the_build
     ASSERT_TRUE(reg.is_bound("mgr_gamenetworks"));
     EXPECT_FALSE(reg.bound("mgr_gamenetworks")->is_old_mod());
     EXPECT_TRUE(reg.is_bound("mgr_audio"));  // this build has its own audio manager
-    EXPECT_FALSE(reg.is_bound("mgr_tutorial"));
+    EXPECT_TRUE(reg.is_bound("mgr_tutorial"));  // and its own tutorial overlay
 }
 
 TEST(bootstrap, a_missing_framework_module_stops_it_with_an_error_naming_the_module) {
