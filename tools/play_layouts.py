@@ -112,8 +112,8 @@ def header(gt):
         centred_label("lbl_title", "", top(40, 42), 32),
         group("grp_point", [220, 64, 0], [252, 12, 1, 1], anchor=(0, 1)),
         progress(),
-        label("lbl_guide_title", GUIDE_TITLE, top(50, 40), [560, 56], 40, visible=False),
-        label("lbl_guide_desc", "", top(50, 96), [580, 64], 24, color=SOFT, wrap=True, visible=False),
+        label("lbl_guide_title", GUIDE_TITLE, top(50, 32), [560, 48], 36, visible=False),
+        label("lbl_guide_desc", "", top(50, 72), [600, 32], 22, color=SOFT, visible=False),
     ]
     return nodes
 
@@ -127,8 +127,9 @@ FILL_W, FILL_H = 352, 18
 
 def progress():
     return group("grp_progress", [PROGRESS_W, PROGRESS_H, 0], top(50, 104), children=[
-        sprite("bg_progress", PLAY + "bg_progress.png", at(0, 0), anchor=(0, 1)),
-        sprite("spr_progress", PLAY + "spr_progress.png", at(PROGRESS_W / 2, PROGRESS_H / 2)),
+        # The fill lies in its trough, so the guide round's hiding of the trough hides both.
+        sprite("bg_progress", PLAY + "bg_progress.png", at(0, 0), anchor=(0, 1), children=[
+            sprite("spr_progress", PLAY + "spr_progress.png", at(PROGRESS_W / 2, PROGRESS_H / 2))]),
         sprite("spr_star", PLAY + "spr_star.png", at(PROGRESS_W - 4, PROGRESS_H / 2)),
     ])
 
