@@ -3,6 +3,7 @@
 #include "game/scn_packs.h"
 #include "kobaltix/log.h"
 #include "kobaltix/mgr_level.h"
+#include "kobaltix/mod_utils.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,52 @@ TEST_F(packs_list, a_played_pack_shows_its_level_and_one_owed_a_level_up_its_las
     ASSERT_EQ(game.popup_count("pop_levelup"), 1);
     EXPECT_EQ(game.popup_requests().back().params, (nlohmann::json{{"stageid", 1}, {"fromScene", "scn_packs"}}));
     for (auto& r : game.scene_requests()) EXPECT_NE(r.name, "scn_guess");
+}
+
+TEST_F(packs_list, the_rows_are_rebuilt_when_the_level_up_popup_has_gone) {
+    open();
+    game.games().set_pack_should_showlevelup(1);
+    packs()->initData();
+    press(1);
+    ASSERT_TRUE(game.wait_for([&] { return game.popup_open("pop_levelup"); }, 500));
+    // What the popup settles: the pack's reward is paid and it moves on.
+    game.games().clear_pack_should_showlevelup(1);
+    game.fw().set_app_value("cur_levelids", {{"1", 3}});
+    game.popups().hide("pop_levelup");
+    ASSERT_TRUE(game.wait_for([&] { return !game.popup_open("pop_levelup"); }, 1000));
+    EXPECT_EQ(row_text(1, "lbl_level"), "Level 3");
+}
+
+TEST_F(packs_list, a_drag_over_a_row_scrolls_instead_of_pressing_it) {
+    open(500);
+    auto* btn = game.find("btn_pack_2");
+    ASSERT_NE(btn, nullptr);
+    auto b = btn->content_bounds();
+    double x = (b.x_min + b.x_max) / 2, y = (b.y_min + b.y_max) / 2;
+    game.advance(test::game_driver::press_gap_ms);
+    game.eng().queue_touch("began", x, y);
+    game.advance(20);
+    game.eng().queue_touch("moved", x, y - 10);
+    game.advance(20);
+    game.eng().queue_touch("ended", x, y - 10);
+    game.advance(300);
+    EXPECT_TRUE(game.modules().get<kx::mgr_level>("kobaltix.mgr_level").get_stage_locked(2));
+    EXPECT_EQ(game.coins(), 500);
+}
+
+TEST_F(packs_list, the_promotion_bar_shortens_the_list_once) {
+    open();
+    auto* view = dynamic_cast<platform::scroll_view*>(game.find_any("category_content"));
+    ASSERT_NE(view, nullptr);
+    double height = view->view_height();
+    auto& utils = game.modules().get<kx::mod_utils>("kobaltix.mod_utils");
+    for (int i = 0; i < 2; ++i) {
+        auto ev = kx::make_kobaltix_event("kad", "xbar", {{"height", 90}});
+        utils.dispatch_event_to_all_scene_and_popup(ev);
+    }
+    EXPECT_DOUBLE_EQ(view->view_height(), height - 140);
+    // The rows stay where they stand.
+    EXPECT_DOUBLE_EQ(row(1)->y, game::scn_packs::first_row_y);
 }
 
 struct unlock_case {
