@@ -2,6 +2,8 @@
 // real entry script on the virtual clock.
 #include "game/pop_buypack.h"
 #include "kobaltix/mgr_level.h"
+#include "kobaltix/log.h"
+#include "support/edited_app.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,38 @@ TEST_F(buypack, close_cancel_and_the_back_key_hide_it_and_the_menu_lists_a_bough
     auto* lock_header = game.find_any("lbl_lock");
     ASSERT_TRUE(open_pack && lock_header);
     EXPECT_LT(open_pack->y, lock_header->y);
+}
+
+TEST(buypack_content, a_pack_without_price_or_description_shows_the_rest_is_logged_and_cannot_be_bought) {
+    test::edited_app app("tandrelo");
+    app.edit_stage(2, [](nlohmann::json& e) {
+        e.erase("price");
+        e.erase("desc2");
+    });
+    app.remove("res/images/stage/spr_animals_buy.png");
+    app.start();
+    auto& fw = *app.modules().bound_as<kx::kobaltix_public>("kobaltix");
+    fw.iap_set_var("point", 500);
+    app.tap("btn_pack_2");
+    app.eng().advance(500);
+    auto& popups = app.modules().get<kx::mgr_popup>("kobaltix.mgr_popup");
+    auto* p = dynamic_cast<game::pop_buypack*>(popups.getScene(game::pop_buypack::module_name).get());
+    ASSERT_NE(p, nullptr);
+    auto text = [&](const char* id) {
+        auto n = p->root()->find(id);
+        return test::game_driver::text_of(n ? n->obj() : nullptr);
+    };
+    EXPECT_EQ(text("lbl_pack_name"), "Animals");
+    EXPECT_EQ(text("lbl_price"), "");
+    EXPECT_EQ(text("lbl_pack_desc1"), "Eight animals from");
+    app.tap("btn_buypack");
+    app.eng().advance(300);
+    EXPECT_EQ(fw.iap_get_var("point"), 500);
+    EXPECT_TRUE(app.modules().get<kx::mgr_level>("kobaltix.mgr_level").get_stage_locked(2));
+    EXPECT_NE(popups.getScene(game::pop_buypack::module_name), nullptr);
+    std::string log = app.error_log(app.modules().get<kx::log>("kobaltix.log").error_log_file());
+    for (const char* what : {"without a price", "without its description", "spr_animals_buy.png"})
+        EXPECT_NE(log.find(what), std::string::npos) << what;
 }
 
 }  // namespace

@@ -4,13 +4,11 @@
 #include "kobaltix/log.h"
 #include "kobaltix/mgr_level.h"
 #include "kobaltix/mod_utils.h"
+#include "support/edited_app.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -196,46 +194,29 @@ TEST_F(packs_list, back_and_start_buttons_and_the_back_key) {
 }
 
 TEST(packs_list_content, a_pack_without_its_background_or_price_shows_the_rest_and_is_logged) {
-    // The build's tables and pictures, with the second row's background and pack 2's price gone.
-    test::temp_dir app, data;
-    std::string src = KX_SOURCE_DIR;
-    std::filesystem::copy(src + "/apps/brazzel", app.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(app / "res/images/scn_packs/bg_2.png");
-    auto stages = nlohmann::json::parse(std::ifstream(app / "kobaltix_app/level/stages.jsn"));
-    stages["2"].erase("price");
-    app.write("kobaltix_app/level/stages.jsn", stages.dump());
-
-    platform::engine eng(std::make_unique<platform::virtual_clock>(),
-                         platform::file_system({app.path(), src + "/assets"}, data.path()), platform::device_profile{});
-    {
-        game::main_app main(eng);
-        main.start();
-        eng.advance(200);
-        auto& reg = main.modules();
-        reg.bound_as<kx::kobaltix_public>("kobaltix")->iap_set_var("point", 500);
-        eng.scenes().goto_scene("scn_packs");
-        eng.advance(300);
-        auto* r = dynamic_cast<platform::group*>(eng.stage()->find("pack_2"));
-        ASSERT_NE(r, nullptr);
-        bool has_title = false;
-        for (auto& c : r->children()) has_title |= c->shown_text() == "Sports";
-        EXPECT_TRUE(has_title);
-        EXPECT_EQ(r->find("lbl_price"), nullptr);
-        EXPECT_NE(r->find("lbl_puzzles"), nullptr);
-        // A pack without a price cannot be bought: nothing is spent, nothing opens.
-        auto b = eng.stage()->find("btn_pack_2")->content_bounds();
-        eng.queue_touch("began", (b.x_min + b.x_max) / 2, (b.y_min + b.y_max) / 2);
-        eng.advance(20);
-        eng.queue_touch("ended", (b.x_min + b.x_max) / 2, (b.y_min + b.y_max) / 2);
-        eng.advance(300);
-        EXPECT_EQ(reg.bound_as<kx::kobaltix_public>("kobaltix")->iap_get_var("point"), 500);
-        EXPECT_TRUE(reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_locked(2));
-        std::ifstream in(reg.get<kx::log>("kobaltix.log").error_log_file());
-        std::stringstream s;
-        s << in.rdbuf();
-        EXPECT_NE(s.str().find("bg_2.png"), std::string::npos);
-        EXPECT_NE(s.str().find("without a price"), std::string::npos);
-    }
+    test::edited_app app("brazzel");
+    app.remove("res/images/scn_packs/bg_2.png");
+    app.edit_stage(2, [](nlohmann::json& e) { e.erase("price"); });
+    app.start();
+    auto& fw = *app.modules().bound_as<kx::kobaltix_public>("kobaltix");
+    fw.iap_set_var("point", 500);
+    app.eng().scenes().goto_scene("scn_packs");
+    app.eng().advance(300);
+    auto* r = dynamic_cast<platform::group*>(app.eng().stage()->find("pack_2"));
+    ASSERT_NE(r, nullptr);
+    bool has_title = false;
+    for (auto& c : r->children()) has_title |= c->shown_text() == "Sports";
+    EXPECT_TRUE(has_title);
+    EXPECT_EQ(r->find("lbl_price"), nullptr);
+    EXPECT_NE(r->find("lbl_puzzles"), nullptr);
+    // A pack without a price cannot be bought: nothing is spent, nothing opens.
+    app.tap("btn_pack_2");
+    app.eng().advance(300);
+    EXPECT_EQ(fw.iap_get_var("point"), 500);
+    EXPECT_TRUE(app.modules().get<kx::mgr_level>("kobaltix.mgr_level").get_stage_locked(2));
+    std::string log = app.error_log(app.modules().get<kx::log>("kobaltix.log").error_log_file());
+    EXPECT_NE(log.find("bg_2.png"), std::string::npos);
+    EXPECT_NE(log.find("without a price"), std::string::npos);
 }
 
 }  // namespace
