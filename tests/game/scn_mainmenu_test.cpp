@@ -117,9 +117,8 @@ TEST_P(menu_fixture, the_start_button_asks_for_the_guess_scene_of_stage_one) {
     EXPECT_EQ(scenes[0].time, slides ? 200 : 50);
     // No parameters: the guess scene plays stage 1.
     EXPECT_TRUE(scenes[0].params.is_null());
-    // The scene is not part of this build: the menu stays.
     eng->advance(500);
-    EXPECT_EQ(eng->scenes().current_name(), "scn_mainmenu");
+    EXPECT_EQ(eng->scenes().current_name(), "scn_guess");
 }
 
 TEST_P(menu_fixture, an_invite_press_blocks_the_menu_until_the_invite_is_requested) {
@@ -219,7 +218,9 @@ TEST_F(menu_packs, tandrelo_pack_presses_open_the_unlock_popup_or_the_packs_gues
     EXPECT_EQ(popups[0].name, "pop_buypack");
     EXPECT_EQ(popups[0].params, (nlohmann::json{{"stageid", 2}}));
     EXPECT_TRUE(scenes.empty());
-    eng->advance(200);
+    // The popup is modal: close it before the next press.
+    app->modules().get<kx::mgr_popup>("kobaltix.mgr_popup").hideAll();
+    eng->advance(600);
     tap("btn_pack_1");
     ASSERT_EQ(scenes.size(), 1u);
     EXPECT_EQ(scenes[0].name, "scn_guess");
