@@ -89,6 +89,9 @@ public:
     void show_rate_levelend_use(A&&...) {}
     template <class... A>
     void show_rate_mssage_screen_ad(A&&...) {}
+    // The maker's other apps page, opened from a button.
+    template <class... A>
+    void ad_more_show(A&&...) {}
     // Leaves the button as its layout has it.
     template <class... A>
     void set_rate_button(A&&...) {}
