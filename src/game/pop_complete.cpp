@@ -1,6 +1,7 @@
 #include "game/pop_complete.h"
 
 #include "game/answer_grid.h"
+#include "game/guess_rules.h"
 #include "game/mgr_game.h"
 #include "game/scn_guess.h"
 #include "kobaltix/kobaltix_public.h"
@@ -26,8 +27,6 @@ namespace game {
 namespace {
 
 constexpr const char* bottom_buttons[] = {"btn_continue", "btn_continue_big", "btn_rate"};
-constexpr size_t license_max_bytes = 60;
-constexpr double license_max_width = 390;
 
 // Twitter may be missing on a device; builds whose facade cannot tell offer it.
 template <class K>
@@ -65,10 +64,6 @@ void pop_complete::set_shown(const std::string& id, bool shown) const {
 
 void pop_complete::click() const { _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click"); }
 
-bool pop_complete::board_like() const {
-    return _gametype == "boards" || _gametype == "zoomin" || _gametype == "brazzel";
-}
-
 std::string pop_complete::round_text(const char* key) const {
     return kx::text_or(kx::field(_round, key));
 }
@@ -101,8 +96,8 @@ void pop_complete::create_scene(kx::scene_event& ev) {
     }
     place_bottom_buttons(_reg.get<kx::mod_utils>("kobaltix.mod_utils").get_smartbanner_height());
     if (auto grids = node("bg_grids")) {
-        _has_grids = true;
         _grids_y = grids->obj()->y;
+        _grids_box = grids->tui_contentSize();
         show_answer();
     }
     grow_from_half("lbl_title");
@@ -123,11 +118,11 @@ void pop_complete::scale_picture() {
     if (_gametype == "zoomin") picture = node("grp_imagearea");
     if (!picture) return;
     auto& obj = *picture->obj();
-    if (_h > 1000 && _h <= 1024) _scale = 0.9;
-    if (_h < 1000) _scale = 0.8;
+    picture_fit fit = picture_fit_for(_h);
+    _scale = fit.scale;
     obj.x_scale *= _scale;
     obj.y_scale *= _scale;
-    if (_h <= 1024) obj.y -= 10;
+    obj.y -= fit.lift;
     if (_gametype == "zoomin") obj.x = _w / 2 - picture->tui_contentSize().width * _scale / 2;
 }
 
@@ -370,8 +365,7 @@ void pop_complete::show_license() {
     }
     std::string text = kx::text_or(kx::field(kx::field(_round, "jsninfo"), "license"));
     label->setText(text);
-    if (obj.width() > license_max_width && text.size() >= license_max_bytes)
-        label->setText(text.substr(0, kx::utf8_prefix_bytes(text, license_max_bytes)) + "...");
+    label->setText(licence_text(text, obj.width()));
 }
 
 // ---- Answer
@@ -400,17 +394,13 @@ void pop_complete::show_answer() {
     clear_grid();
     auto grids = node("bg_grids");
     auto& band_obj = *grids->obj();
-    double y = _grids_y + (_guide ? 60 : 0);
-    if (board_like() && _h > 1000 && _h <= 1024) y -= 20;
-    if (board_like() && _h < 1000) y -= 25;
-    band_obj.y = y;
+    band_obj.y = _grids_y - grid_band_lift(_gametype, _h, _guide);
 
+    // The band exactly as the guess scene measures it, so the answer stands where it was typed.
     grid_band band;
-    // The band's box, not the extent of the cells it holds.
-    auto box = grids->tui_contentSize();
-    band.width = box.width;
-    band.height = box.height;
-    band.row_pitch = kx::number_or(kobaltix().get_app_params("gridCellY"), board_like() ? 80 : 65);
+    band.row_pitch = grid_row_pitch(_gametype, kobaltix().get_app_params("gridCellY"));
+    band.width = _grids_box.width > 0 ? _grids_box.width : band.width;
+    band.height = _grids_box.height > 0 ? _grids_box.height : band.row_pitch * 3;
     band.letters = game().letters;
     std::vector<std::string> rows;
     for (const auto& row : kx::field(_round, "answerLayout")) rows.push_back(kx::text_or(row));
@@ -461,7 +451,7 @@ void pop_complete::place_fixed(const std::string& ch, double x, double y, double
     style.box_height = box_height;
     style.align = platform::text_align::center;
     auto t = into->make<platform::text>(ch, style);
-    t->fill = board_like() ? platform::color{1, 1, 1, 1} : platform::color{0, 0, 0, 1};
+    t->fill = is_wide_type(_gametype) ? platform::color{1, 1, 1, 1} : platform::color{0, 0, 0, 1};
     t->x = x;
     t->y = y;
     _text_objs.push_back(t);

@@ -98,7 +98,6 @@ private:
     kx::tui_node_ptr node(const std::string& id) const;
     void set_shown(const std::string& id, bool shown) const;
     void click() const;
-    bool board_like() const;  // "boards", "zoomin", "brazzel"
     // The game type's text of the round record (absent: empty).
     std::string round_text(const char* key) const;
 
@@ -121,7 +120,7 @@ private:
     std::vector<std::shared_ptr<platform::text>> _text_objs;  // textObj
     double _scale = 1;
     double _grids_y = 0;
-    bool _has_grids = false;
+    kx::tui_layout::extent _grids_box;  // of `bg_grids` as loaded
     // Per placed cell, its button and its label.
     std::vector<std::vector<platform::object_ref>> _wave_cells;
     platform::timer_id _ani_timer = 0;       // the wave
