@@ -76,7 +76,7 @@ def buypack_popup():
         sprite("bg_packframe", "images/packs/bg_packframe.png", [w / 2, 270, 1]),
         {"type": "group", "id": "grp_image", "boxsize": [240, 240, 0], "pos": [w / 2 - 120, 150, 1], "anchor": [0, 1]},
         label("lbl_pack_desc1", "", [w / 2, 462, 1], [480, 100], 28, color=DARK, wrap=True),
-        sprite("spr_coin", "images/packs/spr_coin.png", [w / 2 - 50, 548, 1]),
+        sprite("spr_coin", "images/packs/spr_coin.png", [w / 2 - 50, 541, 1]),
         label("lbl_price", "", [w / 2 + 20, 548, 1], [120, 50], 40, color=DARK, anchor=(0.5, 0.5)),
         button("btn_buypack", "images/packs/btn_buy.png", "images/packs/btn_buy_o.png", "Unlock", [w / 2, 638, 1], 38),
         button("btn_cancel", "images/packs/btn_cancel.png", "images/packs/btn_cancel_o.png", "Not now", [w / 2, 740, 1]),
