@@ -4,9 +4,12 @@
 #include "kobaltix/mgr_lang.h"
 #include "kobaltix/mod_share.h"
 #include "kobaltix/mod_utils.h"
+#include "support/edited_app.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -120,17 +123,39 @@ TEST_F(share_chooser, shares_with_the_kind_it_was_opened_for_and_facebook_adds_i
     }
 }
 
-TEST_F(share_chooser, on_error_alerts_only_with_title_and_text_then_calls_the_callers_handler) {
-    open({{"answer", "CAT"}});
-    ASSERT_NE(popup(), nullptr);
-    int called = 0;
-    popup()->set_params_on_error([&] { ++called; });
-    auto fn = popup()->onError("facebook");
-    fn();
-    game.advance(100);
-    auto& lang = game.modules().get<kx::mgr_lang>("kobaltix.mgr_lang");
-    EXPECT_TRUE(game.shown(lang.getString("shareerror_button")) || game.eng().dialogs().open_alert_count() == 1);
-    EXPECT_EQ(called, 1);
+TEST(share_chooser_errors, on_error_alerts_only_with_a_title_and_a_text_and_always_calls_the_callers_handler) {
+    struct error_case {
+        const char* removed;  // string keys taken out of the build's table
+        size_t alerts;
+    } cases[] = {{"", 1}, {"shareerror_title", 0}, {"shareerror_message", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        test::edited_app app("normal");
+        if (*c.removed) {
+            std::string file = std::string(KX_SOURCE_DIR) + "/apps/normal/kobaltix_app/lang/lang.jsn";
+            auto lang = json::parse(std::ifstream(file));
+            lang.erase(c.removed);
+            app.write("kobaltix_app/lang/lang.jsn", lang.dump());
+        }
+        app.start();
+        kx::popup_options o;
+        o.params = {{"answer", "CAT"}};
+        auto& popups = app.modules().get<kx::mgr_popup>("kobaltix.mgr_popup");
+        popups.show(game::pop_share::module_name, o);
+        app.eng().advance(200);
+        auto* p = dynamic_cast<game::pop_share*>(popups.getScene(game::pop_share::module_name).get());
+        ASSERT_NE(p, nullptr);
+        int called = 0;
+        p->set_params_on_error([&] { ++called; });
+        auto on_error = p->onError("facebook");
+        // The error comes back after the chooser has gone.
+        popups.hide(game::pop_share::module_name);
+        app.eng().advance(200);
+        on_error();
+        app.eng().advance(200);
+        EXPECT_EQ(app.eng().dialogs().open_alert_count(), c.alerts);
+        EXPECT_EQ(called, 1);
+    }
 }
 
 }  // namespace

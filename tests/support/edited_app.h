@@ -29,6 +29,7 @@ public:
     }
 
     void remove(const std::string& name) { std::filesystem::remove(_app / name); }
+    void write(const std::string& name, const std::string& bytes) { _app.write(name, bytes); }
     // Changes one stage's entry of the stage table.
     void edit_stage(int stageid, const std::function<void(nlohmann::json&)>& edit) {
         std::string file = _app / "kobaltix_app/level/stages.jsn";
