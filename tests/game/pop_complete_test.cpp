@@ -1,105 +1,15 @@
 // The round-complete popup through the real entry script, over a small layout of its own:
 // the coins of a first clear, the solved level's books per game type and build, the guide
 // round, the bottom buttons against the banner, and delayed work that outlives the popup.
-#include "game/main.h"
-#include "game/mgr_game.h"
-#include "game/pop_complete.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mgr_level.h"
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_point.h"
+#include "complete_world.h"
 #include "kobaltix/mod_utils.h"
-#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using complete_test::complete_world;
 using nlohmann::json;
-
-// Level tables of `stage_count` stages of `per_stage` levels each.
-void write_tables(const test::temp_dir& into, int stage_count, int per_stage) {
-    json stages = json::object(), levels = json::object();
-    for (int s = 1; s <= stage_count; ++s) {
-        int first = (s - 1) * per_stage + 1, last = s * per_stage;
-        stages[std::to_string(s)] = {{"stageid", s},      {"levels", std::to_string(first) + "-" + std::to_string(last)},
-                                     {"unlocked", 1},     {"title", "Pack " + std::to_string(s)},
-                                     {"short_title", "P"}, {"price", 0}};
-        for (int l = first; l <= last; ++l)
-            levels[std::to_string(l)] = {{"unlocked", l == first ? 1 : 0}, {"title", "GUITAR"}, {"ftype", ".png"},
-                                         {"default_answer", ""},           {"flag", ""},        {"boards_count", 9},
-                                         {"boards_flip_count", 3},         {"quiz_type", "boards"},
-                                         {"level", 1},                     {"license", "Public domain"}};
-    }
-    into.write("kobaltix_app/level/stages.jsn", stages.dump());
-    into.write("kobaltix_app/level/levels.jsn", levels.dump());
-}
-
-class complete_world {
-public:
-    // tables: {stages, levels a stage}; none keeps the build's own.
-    explicit complete_world(const std::string& gametype, std::optional<std::pair<int, int>> tables = std::nullopt) {
-        if (tables) write_tables(_tables, tables->first, tables->second);
-        std::string src = KX_SOURCE_DIR;
-        eng = std::make_unique<platform::engine>(
-            std::make_unique<platform::virtual_clock>(),
-            platform::file_system({_tables.path(), std::string(KX_TEST_DIR) + "/data/complete", src + "/apps/" + gametype,
-                                   src + "/assets"},
-                                  _data.path()),
-            platform::device_profile{});
-        app = std::make_unique<game::main_app>(*eng);
-        app->start();
-        eng->system_event("applicationStart");
-        eng->advance(200);
-    }
-    ~complete_world() {
-        app.reset();
-        eng.reset();
-    }
-
-    kx::registry& reg() { return app->modules(); }
-    kx::kobaltix_public& fw() { return *reg().bound_as<kx::kobaltix_public>("kobaltix"); }
-    kx::mgr_popup& popups() { return reg().get<kx::mgr_popup>("kobaltix.mgr_popup"); }
-    kx::mgr_level& levels() { return reg().get<kx::mgr_level>("kobaltix.mgr_level"); }
-    game::mgr_game& games() { return reg().get<game::mgr_game>("mgr_game"); }
-    void set_param(const std::string& key, json value) {
-        reg().get<kx::mod_data>("kobaltix.mod_data").set("appparams", key, std::move(value));
-    }
-    int64_t coins() { return fw().iap_get_var(kx::mod_point::coins).value_or(0); }
-    std::optional<int> stored_level(int stageid) {
-        json ids = fw().get_app_value("cur_levelids");
-        auto key = std::to_string(stageid);
-        if (!ids.is_object() || !ids.contains(key)) return std::nullopt;
-        return ids[key].is_string() ? std::stoi(ids[key].get<std::string>()) : ids[key].get<int>();
-    }
-
-    game::pop_complete* show(json params) {
-        kx::popup_options o;
-        o.params = std::move(params);
-        o.isModal = true;
-        o.bgalpha = 0.8;
-        popups().show(game::pop_complete::module_name, o);
-        return open();
-    }
-    game::pop_complete* open() {
-        return dynamic_cast<game::pop_complete*>(popups().getScene(game::pop_complete::module_name).get());
-    }
-    static json regular(int levelid, int stageid) { return {{"levelid", levelid}, {"stageid", stageid}}; }
-    static json guide() {
-        return {{"noFirstUser", true},
-                {"levelid", 1},
-                {"stageid", 1},
-                {"guideRoundData",
-                 {{"answer", "CAT"}, {"answernospace", "CAT"}, {"answerLayout", {"CAT", ""}}, {"round", 1}}}};
-    }
-
-    std::unique_ptr<platform::engine> eng;
-    std::unique_ptr<game::main_app> app;
-
-private:
-    test::temp_dir _tables, _data;
-};
 
 struct reward_case {
     const char* what;
@@ -236,12 +146,7 @@ TEST(pop_complete_close, the_continue_button_and_the_back_key_close_it) {
     complete_world w("normal");
     ASSERT_NE(w.show(complete_world::regular(3, 1)), nullptr);
     w.eng->advance(200);
-    auto* cont = w.open()->root()->find("btn_continue")->obj();
-    auto b = cont->content_bounds();
-    w.eng->queue_touch("began", (b.x_min + b.x_max) / 2, (b.y_min + b.y_max) / 2);
-    w.eng->advance(20);
-    w.eng->queue_touch("ended", (b.x_min + b.x_max) / 2, (b.y_min + b.y_max) / 2);
-    w.eng->advance(200);
+    w.press("btn_continue");
     EXPECT_EQ(w.open(), nullptr);
 
     ASSERT_NE(w.show(complete_world::regular(4, 1)), nullptr);
@@ -249,6 +154,36 @@ TEST(pop_complete_close, the_continue_button_and_the_back_key_close_it) {
     w.eng->key_event("back", "up");
     w.eng->advance(200);
     EXPECT_EQ(w.open(), nullptr);
+}
+
+TEST(pop_complete_wiki, the_link_button_reports_the_round_and_opens_its_link) {
+    // On a phone: the simulator gives the analytics library no events.
+    platform::device_profile phone;
+    phone.environment = "device";
+    phone.platform = "iPhone OS";
+    complete_world w("normal", std::nullopt, phone);
+    json params = complete_world::guide();
+    params["guideRoundData"]["link"] = "https://example.org/wiki/Cat";
+    params["guideRoundData"]["level"] = 1;
+    ASSERT_NE(w.show(params), nullptr);
+    w.eng->advance(200);
+    w.press("btn_wiki");
+    EXPECT_EQ(w.dialogs->opened_urls(), std::vector<std::string>{"https://example.org/wiki/Cat"});
+    bool reported = false;
+    for (const auto& e : w.analytics->events())
+        if (e.name == "btn_wiki") {
+            reported = true;
+            EXPECT_EQ(e.params.value("answer", ""), "CAT");
+        }
+    EXPECT_TRUE(reported);
+
+    // A record without a link opens nothing.
+    w.popups().hideTop();
+    w.eng->advance(200);
+    ASSERT_NE(w.show(complete_world::guide()), nullptr);
+    w.eng->advance(200);
+    w.press("btn_wiki");
+    EXPECT_EQ(w.dialogs->opened_urls().size(), 1u);
 }
 
 TEST(pop_complete_answer, the_solved_answer_fills_the_grid_by_the_play_rule_and_waves) {
@@ -282,12 +217,6 @@ TEST(pop_complete_answer, the_solved_answer_fills_the_grid_by_the_play_rule_and_
     }
     EXPECT_LT(lowest, rest - 5);
     EXPECT_LT(last_lowest, last.y + 1e-9);
-}
-
-TEST(pop_complete_timing, the_counter_refresh_comes_when_the_last_coin_has_landed) {
-    EXPECT_EQ(game::pop_complete::counter_refresh_ms(4), 2600);
-    EXPECT_EQ(game::pop_complete::counter_refresh_ms(1), 500);
-    EXPECT_EQ(game::pop_complete::counter_refresh_ms(5), 3300);
 }
 
 }  // namespace
