@@ -132,8 +132,8 @@ void pop_complete::take_round() {
         if (!_round.is_object()) _round = nlohmann::json::object();
         return;
     }
-    auto record = game().get_level_info(_levelid);
-    _round = record ? record->to_json() : nlohmann::json::object();
+    _record = game().get_level_info(_levelid);
+    _round = _record ? _record->to_json() : nlohmann::json::object();
     kobaltix().ad_update_banner(this);
     kobaltix().ad_set_banner(true, "game");
 }
@@ -504,7 +504,18 @@ bool pop_complete::on_press(kx::tui_event& ev) {
 
 void pop_complete::share(const std::string& service) {
     click();
-    game().share_round(module_name, service, "complete", _round);
+    // The record's own fields, and the share texts' placeholders (app name, letter count...)
+    // made from it as for any shared round.
+    round_record record = _record ? *_record : round_record{};
+    if (!_record) {
+        record.answer = round_text("answer");
+        record.answernospace = round_text("answernospace");
+        record.imageFile = round_text("imageFile");
+        if (auto level = kx::field(_round, "level"); !level.is_null()) record.jsninfo["level"] = level;
+    }
+    nlohmann::json params = _round;
+    params.update(game().share_round_params(record));
+    game().share_round(module_name, service, "complete", params);
 }
 
 void pop_complete::open_wiki() {

@@ -9,6 +9,7 @@
 // coin counter's refresh. They look the guess scene up when they fire (scn_guess::find)
 // and hold nothing of the popup. Everything else it starts is keyed by the popup and ends
 // with it.
+#include "game/round_record.h"
 #include "kobaltix/dlg_scene.h"
 #include "kobaltix/registry.h"
 #include "kobaltix/tui_node.h"
@@ -116,6 +117,7 @@ private:
     bool _guide = false;
     int _levelid = 0, _stageid = 0;
     nlohmann::json _round;  // roundObj
+    std::shared_ptr<round_record> _record;  // a regular round's; none for the guide round
     std::shared_ptr<platform::image> _guess_image;
     std::vector<std::shared_ptr<platform::text>> _text_objs;  // textObj
     double _scale = 1;

@@ -100,6 +100,13 @@ public:
     game::pop_complete* open() {
         return dynamic_cast<game::pop_complete*>(popups().getScene(game::pop_complete::module_name).get());
     }
+    // On a phone, the analytics library gets the events and shares reach the share sheet.
+    static platform::device_profile phone() {
+        platform::device_profile d;
+        d.environment = "device";
+        d.platform = "iPhone OS";
+        return d;
+    }
     static json regular(int levelid, int stageid) { return {{"levelid", levelid}, {"stageid", stageid}}; }
     static json guide() {
         return {{"noFirstUser", true},

@@ -157,11 +157,7 @@ TEST(pop_complete_close, the_continue_button_and_the_back_key_close_it) {
 }
 
 TEST(pop_complete_wiki, the_link_button_reports_the_round_and_opens_its_link) {
-    // On a phone: the simulator gives the analytics library no events.
-    platform::device_profile phone;
-    phone.environment = "device";
-    phone.platform = "iPhone OS";
-    complete_world w("normal", std::nullopt, phone);
+    complete_world w("normal", std::nullopt, complete_world::phone());
     json params = complete_world::guide();
     params["guideRoundData"]["link"] = "https://example.org/wiki/Cat";
     params["guideRoundData"]["level"] = 1;
@@ -184,6 +180,21 @@ TEST(pop_complete_wiki, the_link_button_reports_the_round_and_opens_its_link) {
     w.eng->advance(200);
     w.press("btn_wiki");
     EXPECT_EQ(w.dialogs->opened_urls().size(), 1u);
+}
+
+TEST(pop_complete_share, a_share_button_shares_the_round_with_its_texts_filled_in) {
+    complete_world w("normal", std::nullopt, complete_world::phone());
+    w.eng->shares().set_available("twitter", true);
+    auto* pop = w.show(complete_world::regular(3, 1));
+    ASSERT_NE(pop, nullptr);
+    std::string answer = pop->round().value("answer", "");
+    w.eng->advance(200);
+    w.press("btn_twitter");
+    const auto& shares = w.eng->shares().shares();
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].service, "twitter");
+    EXPECT_NE(shares[0].message.find(answer), std::string::npos) << shares[0].message;
+    EXPECT_EQ(shares[0].message.find('{'), std::string::npos) << "a placeholder left unfilled: " << shares[0].message;
 }
 
 TEST(pop_complete_answer, the_solved_answer_fills_the_grid_by_the_play_rule_and_waves) {
