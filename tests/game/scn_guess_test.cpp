@@ -3,6 +3,7 @@
 
 #include "game/mgr_game.h"
 #include "game/common/mgr_tutorial.h"
+#include "kobaltix/mgr_lang.h"
 #include "kobaltix/ui_label.h"
 #include "kobaltix/values.h"
 #include "support/game_driver.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace {
@@ -20,9 +22,13 @@ constexpr int64_t pop_in_ms = 100 + 15 * 80 + 200;  // enough for 16 keys and th
 
 struct guess_fixture {
     game_driver d;
-    explicit guess_fixture(const std::string& type, bool guide_done = true) : d(type) {
+    // prepare runs after the launch, before the scene is entered.
+    explicit guess_fixture(const std::string& type, bool guide_done = true,
+                           const std::function<void(game_driver&)>& prepare = {})
+        : d(type) {
         d.start();
         if (guide_done) d.fw().set_app_value("noFirstUser", true);
+        if (prepare) prepare(d);
         d.eng().scenes().goto_scene("scn_guess", platform::scene_options{"", 0, {{"stageid", 1}}});
         d.advance(50);
     }
@@ -181,6 +187,71 @@ TEST(scn_guess_hints, outside_normal_a_counter_asks_first_and_an_empty_one_offer
     f.d.advance(600);
     EXPECT_EQ(s.progress().grid_reveal.size(), 2u);
     EXPECT_EQ(f.d.coins(), 100 - f.d.app_param("reveal_point").get<int>());
+}
+
+// Every cell revealed by an earlier visit: the grid is full and right, nothing is left to reveal.
+void reveal_every_cell(game_driver& d) {
+    auto round = d.games().getCurRoundObj(1);
+    ASSERT_TRUE(round);
+    game::round_data state;
+    state.levelid = round->id;
+    for (size_t i = 1; i <= round->answernospace.size(); ++i) state.grid_reveal.push_back(static_cast<int>(i));
+    d.games().saveCurRoundData(1, state);
+}
+
+TEST(scn_guess_hints, a_reveal_with_nothing_left_takes_neither_a_hint_nor_coins) {
+    {
+        guess_fixture f("normal", true, reveal_every_cell);
+        f.d.fw().iap_set_var("reveal", 2);
+        f.wait_keys();
+        EXPECT_EQ(f.scene().getInputText(), f.answer()) << "the revealed cells come back filled";
+        f.d.tap("btn_reveal");
+        f.d.advance(300);
+        EXPECT_EQ(f.d.fw().iap_get_var("reveal"), 2);
+    }
+    {
+        guess_fixture f("mirror", true, reveal_every_cell);
+        f.d.fw().iap_set_var("reveal", 0);
+        f.d.fw().iap_set_var("point", 100);
+        f.wait_keys();
+        f.d.tap("btn_reveal");
+        f.d.advance(600);
+        EXPECT_FALSE(f.d.tap_text("OK")) << "no coin offer for nothing";
+        EXPECT_EQ(f.d.coins(), 100);
+    }
+}
+
+TEST(scn_guess_hints, a_skip_from_the_counter_asks_then_fills_the_answer_and_completes) {
+    guess_fixture f("mirror");
+    f.d.fw().iap_set_var("skip", 1);
+    auto& s = f.scene();
+    f.wait_keys();
+    f.press_key(f.wrong_key());
+    f.d.tap("btn_skip");
+    f.d.advance(300);
+    auto yes = f.d.modules().get<kx::mgr_lang>("kobaltix.mgr_lang").getString("revealConfirmYes");
+    ASSERT_TRUE(f.d.tap_text(yes));
+    f.d.advance(50);
+    EXPECT_EQ(s.getInputText(), f.answer()) << "the wrong letter went back";
+    EXPECT_EQ(f.d.fw().iap_get_var("skip"), 0);
+    EXPECT_TRUE(s.progress().grid_reveal.empty()) << "a skip reveals nothing for later";
+    f.d.advance(300);
+    EXPECT_EQ(f.requests("pop_complete"), 1);
+}
+
+TEST(scn_guess_zoom, the_zoom_button_shows_the_whole_picture_centred) {
+    guess_fixture f("zoomin");
+    f.wait_keys();
+    auto* image = f.scene().root()->find("grp_image")->obj();
+    const double zoomed = image->x_scale;
+    ASSERT_TRUE(f.d.tap("btn_zoom"));
+    f.d.advance(1100);
+    EXPECT_NE(zoomed, 1.0) << "the round starts zoomed in";
+    EXPECT_DOUBLE_EQ(image->x_scale, 1.0);
+    auto area = f.scene().root()->find("grp_imagearea")->tui_contentSize();
+    auto whole = f.scene().root()->find("grp_image")->tui_contentSize();
+    EXPECT_DOUBLE_EQ(image->x, (area.width - whole.width) / 2);
+    EXPECT_DOUBLE_EQ(image->y, (area.height - whole.height) / 2);
 }
 
 TEST(scn_guess_flow, the_back_key_goes_back_by_game_type) {
