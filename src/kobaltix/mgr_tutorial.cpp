@@ -67,7 +67,23 @@ void mgr_tutorial::doGuide(const tui_node_ptr& root, const std::string& file, co
     // The screen's answer may have ended or restarted the tutorial already.
     if (run != _run) return;
     add_support_proxies();
+    watch_root();
     run_step();
+}
+
+void mgr_tutorial::watch_root() {
+    // A screen that goes away under the tutorial (a scene change) takes the tutorial with it:
+    // the overlay would otherwise swallow every touch of the next screen.
+    std::weak_ptr<mgr_tutorial*> self = _self;
+    _overlay->after(
+        _eng.timers(), root_check_ms,
+        [self] {
+            auto s = self.lock();
+            if (!s) return;
+            auto root = (*s)->_root.lock();
+            if (!root || !root->obj() || root->obj()->removed()) (*s)->hide();
+        },
+        0);
 }
 
 void mgr_tutorial::hide() { take_down(); }

@@ -39,6 +39,7 @@ public:
     static constexpr int64_t hurried_leg_ms = 200;
     static constexpr int64_t hurried_for_ms = 2000;
     static constexpr double bob_distance = 20;
+    static constexpr int64_t root_check_ms = 100;
 
     explicit mgr_tutorial(registry& reg);
     ~mgr_tutorial() override;
@@ -97,6 +98,7 @@ protected:
 private:
     void add_modal_background(bool opaque);
     void add_support_proxies();
+    void watch_root();
     // A touch area in the overlay that presses the node when a touch ends on it.
     std::shared_ptr<platform::rect> add_press_area(const platform::box& area, double alpha,
                                                    const tui_node_ptr& node, bool is_step);

@@ -162,6 +162,17 @@ TEST_F(game_tutorial, a_press_whose_handler_hides_the_tutorial_goes_no_further) 
     env.tui.advance(1000);
 }
 
+TEST_F(game_tutorial, a_screen_that_goes_away_takes_the_tutorial_with_it) {
+    start("dat/two_steps.jsn");
+    root->tui_removeSelf();
+    root.reset();
+    env.tui.advance(150);
+    EXPECT_FALSE(tut->overlay());
+    EXPECT_EQ(env.eng().stage()->find("tutorial"), nullptr);
+    EXPECT_EQ(env.overlays, (std::vector<std::string>{"began:tutorial", "ended:tutorial"}));
+    EXPECT_EQ(env.eng().timers().transition_count(), 0u);
+}
+
 TEST_F(game_tutorial, a_step_whose_control_is_missing_is_passed_over) {
     start("dat/missing_control.jsn");
     ASSERT_TRUE(tut->highlight());
