@@ -211,6 +211,16 @@ bool dump_shows(const nlohmann::json& node, const std::string& id) {
     return false;
 }
 
+// The first text at or below the visible object with the id, empty when there is none.
+std::string dump_text(const nlohmann::json& node, const std::string& id, bool inside = false) {
+    inside = inside || (node.value("id", "") == id && node.value("visible", false));
+    if (inside && node.contains("text") && !node["text"].get<std::string>().empty()) return node["text"];
+    if (node.contains("children"))
+        for (auto& c : node["children"])
+            if (auto t = dump_text(c, id, inside); !t.empty()) return t;
+    return {};
+}
+
 // One process per iteration; the script is first run once with a dump that must show
 // check_id, so the figure is never that of a game that stopped short.
 void time_script(benchmark::State& state, const std::string& name, const std::string& steps,
@@ -257,10 +267,10 @@ std::string five_rounds_script(const std::string& dump) {
     int slot = 0;
     for (char c : guide_title)
         if (c != ' ') s += "tap btn_key" + std::to_string(++slot) + "\nwait 300\n";
-    s += "wait 2500\ntap btn_continue\nwait 2500\n";
+    s += "wait 2500\nkey back\nwait 2500\n";
     for (int level = 1; level <= 4; ++level) {
         for (char c : levels[std::to_string(level)].value("title", "")) s += std::string("tap-text ") + c + "\nwait 200\n";
-        s += "wait 2500\ntap btn_continue\nwait 2500\n";
+        s += "wait 2500\nkey back\nwait 2500\n";
     }
     return s + "dump " + dump + "\nquit\n";
 }
@@ -276,9 +286,10 @@ void bm_peak_memory_of_five_rounds(benchmark::State& state) {
             break;
         }
     }
-    // After five solved rounds the fifth level is on screen.
+    // After the guide round and four levels, the fifth level is on screen.
     auto after = read_json(dump);
-    if (last.ok && !dump_shows(after["stage"], "btn_key1")) state.SkipWithError("no sixth round after five");
+    if (last.ok && dump_text(after["stage"], "lbl_title") != "LEVEL 5")
+        state.SkipWithError("the script did not solve five rounds");
     state.counters["max_rss_mb"] = last.max_rss_kb / 1024.0;
     fs::remove_all(dir);
 }
