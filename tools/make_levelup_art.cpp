@@ -5,8 +5,7 @@
 // changing a shape or a colour and commit the PNGs.
 //
 //     make_levelup_art [apps folder]      (default: the source tree's apps/)
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include "art_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,16 +13,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
-struct colour {
-    double r, g, b, a = 255;
-};
+using art::rgba;
+using colour = art::rgba;
 
-colour lighter(const colour& c, double k) { return {c.r + (255 - c.r) * k, c.g + (255 - c.g) * k, c.b + (255 - c.b) * k, c.a}; }
-colour darker(const colour& c, double k) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a}; }
+colour lighter(const colour& c, double k) { return art::shade(c, 1 + k); }
+colour darker(const colour& c, double k) { return art::shade(c, 1 - k); }
 colour with_alpha(colour c, double a) {
     c.a = a;
     return c;
@@ -31,7 +28,7 @@ colour with_alpha(colour c, double a) {
 
 // Shapes are signed distances (negative inside), so edges come out smooth at any size.
 using shape = std::function<double(double, double)>;
-using paint = std::function<colour(double, double)>;
+using brush = std::function<colour(double, double)>;
 
 shape rounded_box(double cx, double cy, double hw, double hh, double radius) {
     return [=](double x, double y) {
@@ -40,18 +37,14 @@ shape rounded_box(double cx, double cy, double hw, double hh, double radius) {
     };
 }
 shape circle(double cx, double cy, double r) {
-    return [=](double x, double y) { return std::hypot(x - cx, y - cy) - r; };
+    return [=](double x, double y) { return art::circle_dist(x, y, cx, cy, r); };
 }
 shape ring(double cx, double cy, double r, double width) {
     return [=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - width / 2; };
 }
 // A bar from (x0, y0) to (x1, y1) with round ends.
 shape bar(double x0, double y0, double x1, double y1, double width) {
-    return [=](double x, double y) {
-        double dx = x1 - x0, dy = y1 - y0;
-        double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-        return std::hypot(x - x0 - t * dx, y - y0 - t * dy) - width / 2;
-    };
+    return [=](double x, double y) { return art::line_dist(x, y, x0, y0, x1, y1, width); };
 }
 shape both(shape a, shape b) {
     return [=](double x, double y) { return std::max(a(x, y), b(x, y)); };
@@ -62,87 +55,38 @@ shape either(shape a, shape b) {
 shape without(shape a, shape b) {
     return [=](double x, double y) { return std::max(a(x, y), -b(x, y)); };
 }
-paint flat(colour c) {
+brush flat(colour c) {
     return [=](double, double) { return c; };
 }
 // From `top` at y0 to `bottom` at y1.
-paint wash(colour top, colour bottom, double y0, double y1) {
-    return [=](double, double y) {
-        double t = std::clamp((y - y0) / (y1 - y0), 0.0, 1.0);
-        return colour{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
-                      top.a + (bottom.a - top.a) * t};
-    };
+brush wash(colour top, colour bottom, double y0, double y1) {
+    return [=](double, double y) { return art::mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0, 1.0)); };
 }
 
-class picture {
+// The kit's canvas, painted shape by shape.
+class picture : public art::canvas {
 public:
-    picture(int w, int h) : _w(w), _h(h), _px(static_cast<size_t>(w) * h, colour{0, 0, 0, 0}) {}
-    int w() const { return _w; }
-    int h() const { return _h; }
-
-    // Lays the paint over what is there, inside the shape, blending its one-pixel edge.
-    picture& add(const shape& s, const paint& p) {
-        for (int y = 0; y < _h; ++y)
-            for (int x = 0; x < _w; ++x) {
-                double px = x + 0.5, py = y + 0.5, cover = std::clamp(0.5 - s(px, py), 0.0, 1.0);
-                if (cover > 0) over(_px[static_cast<size_t>(y) * _w + x], p(px, py), cover);
-            }
+    using art::canvas::canvas;
+    picture(art::canvas c) : art::canvas(std::move(c)) {}
+    picture& add(const shape& s, const brush& b) {
+        paint(s, b);
         return *this;
     }
-
-    bool save(const std::filesystem::path& path) const {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, _w, _h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!s) return false;
-        for (int y = 0; y < _h; ++y) {
-            auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-            for (int x = 0; x < _w; ++x) {
-                const colour& c = _px[static_cast<size_t>(y) * _w + x];
-                for (int k = 0; k < 4; ++k) row[x * 4 + k] = static_cast<uint8_t>(std::lround(std::clamp((&c.r)[k], 0.0, 255.0)));
-            }
-        }
-        std::filesystem::create_directories(path.parent_path());
-        bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
-        SDL_FreeSurface(s);
-        if (!ok) std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
-        return ok;
-    }
-
-private:
-    static void over(colour& dst, const colour& src, double cover) {
-        double sa = src.a / 255 * cover, da = dst.a / 255, out = sa + da * (1 - sa);
-        if (out <= 0) return;
-        auto mix = [&](double s, double d) { return (s * sa + d * da * (1 - sa)) / out; };
-        dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), out * 255};
-    }
-
-    int _w, _h;
-    std::vector<colour> _px;
 };
 
 const colour white{255, 255, 255}, gold{250, 200, 40}, gold_light{255, 232, 110}, gold_dark{190, 120, 10};
 
-// A raised button: a darker base below for depth, the face above with a light upper half.
-// Pressed, the face sits on its base.
-picture button(int w, int h, colour face, bool pressed) {
-    picture p(w, h);
-    double depth = 8, sink = pressed ? depth - 2 : 0, hw = w / 2.0 - 2, hh = (h - depth) / 2.0 - 1, r = hh;
-    p.add(rounded_box(w / 2.0, hh + 1 + depth, hw, hh, r), flat(darker(face, 0.4)));
-    colour top = pressed ? darker(face, 0.1) : lighter(face, 0.25), bottom = pressed ? darker(face, 0.2) : face;
-    p.add(rounded_box(w / 2.0, hh + 1 + sink, hw, hh, r), wash(top, bottom, sink, h - depth + sink));
-    return p;
-}
+picture button(int w, int h, colour face, bool pressed) { return art::button(w, h, (h - 8) / 2.0, face, pressed); }
 
+// The game's coin (as the kit draws it) of radius r at (cx, cy), on a picture of its own.
 void add_coin(picture& p, double cx, double cy, double r) {
-    p.add(circle(cx, cy, r), flat(gold_dark));
-    p.add(circle(cx, cy - r * 0.06, r * 0.84), wash(gold_light, gold, cy - r, cy + r));
-    p.add(ring(cx, cy, r * 0.55, r * 0.12), flat(with_alpha(gold_dark, 200)));
+    double k = r / 20;
+    p.add(circle(cx, cy, r - k), flat({196, 130, 10}));
+    p.add(circle(cx, cy - k, 15 * k), [=](double, double y) { return y < cy - 2 * k ? rgba{255, 226, 90} : rgba{248, 196, 40}; });
+    p.add([=](double x, double y) { return art::star_dist(x, y, cx, cy, 9 * k); }, flat({214, 150, 20}));
 }
 
-picture coin(int size) {
-    picture p(size, size);
-    add_coin(p, size / 2.0, size / 2.0, size / 2.0 - 1);
-    return p;
-}
+picture coin(int size) { return art::coin(size); }
 
 // The pop-up's card: white with a band of the game type's colour across the top.
 picture panel(int w, int h, colour main) {

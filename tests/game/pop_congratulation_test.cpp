@@ -24,7 +24,11 @@ protected:
         first = *g.get_stage_first_levelid(1);
         last = *g.get_stage_last_levelid(1);
         g.set_cur_levelid_of_stage(1, last + 1);
-        g.saveCurRoundData(1, game::round_data{});
+        game::round_data played;
+        played.levelid = last;
+        played.keys_remove = {2, 5};
+        played.grid_reveal = {1};
+        g.saveCurRoundData(1, played);
     }
     void open() {
         kx::popup_options o;
@@ -37,9 +41,14 @@ protected:
     game::pop_congratulation* popup() {
         return dynamic_cast<game::pop_congratulation*>(d->popups().getScene(game::pop_congratulation::module_name).get());
     }
+    // At the first level, and no hint of the played round is left (the screen beneath may
+    // have begun a fresh round state for the first level since).
     bool reset() {
         auto states = d->app_value("roundData");
-        return d->stored_level(1) == first && !(states.is_object() && states.contains("1"));
+        if (d->stored_level(1) != first) return false;
+        if (!states.is_object() || !states.contains("1")) return true;
+        auto state = game::round_data::from_json(states["1"]);
+        return state.levelid.value_or(first) == first && state.keys_remove.empty() && state.grid_reveal.empty();
     }
     size_t alerts() { return d->eng().dialogs().open_alert_count(); }
     bool native_text(const std::string& text) {
