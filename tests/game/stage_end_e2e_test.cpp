@@ -12,6 +12,7 @@ namespace {
 struct stage_case {
     const char* gametype;
     const char* start_button;  // on the main menu
+    const char* pack_button;   // on the packs list, where the game goes there; else null
     const char* end_popup;
     int rounds;  // the guide round and the rounds of the stage (normal: of its first group)
 };
@@ -21,6 +22,8 @@ protected:
     // Solves rounds until the end popup opens; the number of rounds solved, or -1.
     int play_to_end(test::game_driver& game, const stage_case& c) {
         for (int solved = 0; solved < c.rounds + 2; ++solved) {
+            if (c.pack_button && game.wait_for([&] { return game.scene() == "scn_packs"; }, 1000))
+                game.tap(c.pack_button);
             if (!game.wait_for([&] { return game.scene() == "scn_guess"; }, 3000)) return -1;
             auto s = game.solve_round();
             EXPECT_TRUE(s);
@@ -51,7 +54,7 @@ TEST_P(stage_end, a_fresh_install_plays_to_the_end_popup_and_is_paid_once) {
         EXPECT_EQ(game.app_value("maxlevel"), 2);
         reveal_before = game.fw().iap_get_var("reveal").value_or(0);
         remove_before = game.fw().iap_get_var("remove").value_or(0);
-    } else if (type == "tandrelo") {
+    } else if (type == "tandrelo" || type == "brazzel") {
         EXPECT_EQ(game.app_value("stage_cleard"), nlohmann::json::array({"1"}));
         EXPECT_TRUE(game.shown("spr_level_reward"));
         EXPECT_EQ(game.text_of("lbl_reward"), "+" + game.app_param("levelup_reward").dump());
@@ -75,14 +78,19 @@ TEST_P(stage_end, a_fresh_install_plays_to_the_end_popup_and_is_paid_once) {
         EXPECT_EQ(game.scene(), "scn_guess");
         EXPECT_EQ(game.fw().iap_get_var("reveal").value_or(0), reveal_before);
         EXPECT_EQ(game.fw().iap_get_var("remove").value_or(0), remove_before);
-    } else if (type == "tandrelo") {
-        EXPECT_EQ(game.scene(), "scn_mainmenu");
+    } else if (type == "tandrelo" || type == "brazzel") {
+        EXPECT_EQ(game.scene(), type == "brazzel" ? "scn_packs" : "scn_mainmenu");
         EXPECT_EQ(game.stored_level(1), *game.games().get_stage_first_levelid(1));
         // A fresh launch owes nothing and pays nothing again.
         game.restart();
         int64_t coins = game.coins();
         ASSERT_TRUE(game.tap(c.start_button));
+        if (c.pack_button) {
+            ASSERT_TRUE(game.wait_for([&] { return game.scene() == "scn_packs"; }, 1000));
+            ASSERT_TRUE(game.tap(c.pack_button));
+        }
         game.advance(1000);
+        EXPECT_EQ(game.scene(), "scn_guess");
         EXPECT_EQ(game.popup_count("pop_levelup"), 0);
         EXPECT_EQ(game.coins(), coins);
     } else {
@@ -94,11 +102,12 @@ TEST_P(stage_end, a_fresh_install_plays_to_the_end_popup_and_is_paid_once) {
 }
 
 INSTANTIATE_TEST_SUITE_P(sample_apps, stage_end,
-                         ::testing::Values(stage_case{"normal", "btn_start", "pop_levelup", 5},
-                                           stage_case{"tandrelo", "btn_pack_1", "pop_levelup", 9},
-                                           stage_case{"boards", "btn_start", "pop_congratulation", 13},
-                                           stage_case{"zoomin", "btn_start", "pop_congratulation", 13},
-                                           stage_case{"mirror", "btn_start", "pop_congratulation", 13}),
+                         ::testing::Values(stage_case{"normal", "btn_start", nullptr, "pop_levelup", 5},
+                                           stage_case{"tandrelo", "btn_pack_1", nullptr, "pop_levelup", 9},
+                                           stage_case{"brazzel", "btn_start", "btn_pack_1", "pop_levelup", 9},
+                                           stage_case{"boards", "btn_start", nullptr, "pop_congratulation", 13},
+                                           stage_case{"zoomin", "btn_start", nullptr, "pop_congratulation", 13},
+                                           stage_case{"mirror", "btn_start", nullptr, "pop_congratulation", 13}),
                          [](const ::testing::TestParamInfo<stage_case>& info) { return std::string(info.param.gametype); });
 
 }  // namespace
