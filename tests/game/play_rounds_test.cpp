@@ -107,6 +107,8 @@ TEST_P(rounds, a_fresh_install_plays_its_guide_round_then_stage_one_and_resumes_
     for (int level = 1; level <= 3; ++level) {
         ASSERT_TRUE(round_on_screen(level));
         EXPECT_EQ(game.text_of("lbl_title"), expected_title(level));
+        // The header's counter shows the coins, the last reward included.
+        EXPECT_EQ(game.text_of(game.find("grp_point")), std::to_string(game.coins()));
         int64_t coins = game.coins();
         int shows = game.popup_count("pop_complete");
         ASSERT_TRUE(game.solve_round()) << "level " << level;
