@@ -254,6 +254,39 @@ TEST(scn_guess_zoom, the_zoom_button_shows_the_whole_picture_centred) {
     EXPECT_DOUBLE_EQ(image->y, (area.height - whole.height) / 2);
 }
 
+TEST(scn_guess_boards, keys_fly_to_their_cells_and_a_wrong_grid_turns_yellow) {
+    guess_fixture f("boards");
+    auto& s = f.scene();
+    f.wait_keys();
+    const int cells = static_cast<int>(f.answer().size());
+    int k = f.wrong_key();
+    f.press_key(k);
+    EXPECT_EQ(f.d.text_of("lbl_grid1"), s.round()->key(k)) << "the key arrived in the first cell";
+    EXPECT_FALSE(f.d.shown("btn_key" + std::to_string(k)));
+    for (int i = 1; i < cells; ++i) f.press_key(f.wrong_key());
+    EXPECT_TRUE(is(f.cell_colour(1), 253, 229, 57));
+    EXPECT_TRUE(is(f.cell_colour(cells), 253, 229, 57));
+}
+
+TEST(scn_guess_boards, solving_lets_the_boards_fly_off_behind_a_locked_back_key) {
+    guess_fixture f("boards");
+    auto& s = f.scene();
+    f.wait_keys();
+    const std::string answer = f.answer();
+    for (size_t i = 0; i < answer.size(); ++i) f.press_key(f.key_of(answer.substr(i, 1)));
+    f.d.advance(100);
+    EXPECT_TRUE(s.completion_lock());
+    const size_t before = f.d.scene_requests().size();
+    s.go_back();
+    EXPECT_EQ(f.d.scene_requests().size(), before) << "the back key waits for the boards";
+    EXPECT_EQ(f.requests("pop_complete"), 0);
+    // The corner boards of a 3 by 3 grid wait 300 ms; the popup follows 700 ms after the start.
+    f.d.advance(1100);
+    EXPECT_EQ(f.requests("pop_complete"), 1);
+    EXPECT_FALSE(s.completion_lock());
+    EXPECT_EQ(f.d.find("boards_5"), nullptr) << "every board fell";
+}
+
 TEST(scn_guess_flow, the_back_key_goes_back_by_game_type) {
     struct c {
         const char* type;
