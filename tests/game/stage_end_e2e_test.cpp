@@ -1,6 +1,7 @@
 // A fresh install played by touches alone through the real entry script, round after round,
 // until the end of the stage (or of normal's first level group) brings the popup that the
 // game type calls for; its reward is paid once, and closing it leads where the game goes on.
+#include "game/scn_guess.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,20 @@ TEST_P(stage_end, a_fresh_install_plays_to_the_end_popup_and_is_paid_once) {
         EXPECT_EQ(game.app_value("stage_cleard"), nlohmann::json::array({"1"}));
         EXPECT_TRUE(game.shown("spr_level_reward"));
         EXPECT_EQ(game.text_of("lbl_reward"), "+" + game.app_param("levelup_reward").dump());
+        // Opened by the guess scene: the coins land on its coin counter.
+        auto* coins = dynamic_cast<platform::group*>(game.find_any("grp_coin"));
+        ASSERT_NE(coins, nullptr);
+        ASSERT_GT(coins->num_children(), 0u);
+        game.advance(100 + 200 * static_cast<int64_t>(coins->num_children()) + 600);
+        auto* guess = game::scn_guess::find(game.modules());
+        ASSERT_NE(guess, nullptr);
+        auto target = guess->getPointPos();
+        EXPECT_GT(target.x, 0);
+        for (auto& coin : coins->children()) {
+            auto at = coins->local_to_content(coin->x, coin->y);
+            EXPECT_NEAR(at.x, target.x, 0.01);
+            EXPECT_NEAR(at.y, target.y, 0.01);
+        }
         EXPECT_FALSE(game.games().get_pack_should_showlevelup(1));
     } else {
         // The stage is back at its start as soon as the popup shows.
