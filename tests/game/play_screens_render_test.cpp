@@ -62,6 +62,33 @@ TEST_P(play_screens, menu_round_and_round_complete_as_a_player_sees_them) {
     EXPECT_FALSE(overlap(button, shown_bounds(world, "bg_panel"))) << "the continue button sits on the panel";
 }
 
+// The guide round of a fresh install: its two texts take the header's place, clear of the
+// picture, and the keys are up when the tutorial starts.
+TEST_P(play_screens, guide_round_shows_its_texts_in_the_header) {
+    const play_case& c = GetParam();
+    play_world world(c.gametype, c.area);
+    double w = c.area.w, h = c.area.h;
+    platform::scene_options to_guess;
+    to_guess.params = {{"stageid", 1}};
+    world.eng->scenes().goto_scene("scn_guess", to_guess);
+    world.eng->advance(2500);
+    ASSERT_EQ(world.eng->scenes().current_name(), "scn_guess");
+    EXPECT_FALSE(world.shoot("guide_" + c.gametype + "_" + c.area.name).empty());
+
+    platform::box picture = shown_bounds(world, "spr_image");
+    for (const char* id : {"lbl_guide_title", "lbl_guide_desc"}) {
+        auto b = shown_bounds(world, id);
+        EXPECT_TRUE(inside(b, w, h, id));
+        EXPECT_FALSE(overlap(b, picture)) << id << " covers the picture";
+    }
+    EXPECT_FALSE(world.shown("btn_back")) << "the guide round strips the header";
+    auto* desc = world.shown("lbl_guide_desc");
+    ASSERT_TRUE(desc);
+    EXPECT_NE(world.text_of(*desc), "") << "no guide text for stage 1";
+    for (int k = 1; k <= key_count(c.gametype); ++k)
+        EXPECT_TRUE(inside(shown_bounds(world, "btn_key" + std::to_string(k)), w, h, "btn_key" + std::to_string(k)));
+}
+
 INSTANTIATE_TEST_SUITE_P(every_game_type, play_screens, testing::ValuesIn(every_case()), case_name);
 
 }  // namespace
