@@ -10,6 +10,9 @@
 
 namespace {
 
+// The level animation's wait and the icon's flight, with a frame to spare.
+constexpr int64_t pop_levelup_total_ms = 1000 + 2000 + 100;
+
 struct stage_case {
     const char* gametype;
     const char* start_button;  // on the main menu
@@ -55,6 +58,15 @@ TEST_P(stage_end, a_fresh_install_plays_to_the_end_popup_and_is_paid_once) {
         EXPECT_EQ(game.app_value("maxlevel"), 2);
         reveal_before = game.fw().iap_get_var("reveal").value_or(0);
         remove_before = game.fw().iap_get_var("remove").value_or(0);
+        // The reveal icon flies to the guess scene's reveal button.
+        auto* icon = game.find_any("spr_add_reveal_move");
+        ASSERT_NE(icon, nullptr);
+        game.advance(pop_levelup_total_ms);
+        auto tools = game::scn_guess::getToolPos(game.modules());
+        EXPECT_GT(tools[0], 0);
+        auto at = icon->parent()->local_to_content(icon->x, icon->y);
+        EXPECT_NEAR(at.x, tools[0], 0.01);
+        EXPECT_NEAR(at.y, tools[1], 0.01);
     } else if (type == "tandrelo" || type == "brazzel") {
         EXPECT_EQ(game.app_value("stage_cleard"), nlohmann::json::array({"1"}));
         EXPECT_TRUE(game.shown("spr_level_reward"));
