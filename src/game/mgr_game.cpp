@@ -470,6 +470,8 @@ void mgr_game::share_round(const std::string& scene_name, const std::string& ser
         options.effect = "fromBottom";
         options.bgalpha = 0.5;
         options.params = params;
+        // The chooser shares with the kind it was opened for.
+        if (options.params.is_null() || options.params.is_object()) options.params["kind"] = kind;
         // The game may bring its own popup manager under the common name.
         if (auto* popups = _reg.bound_as<kx::mgr_popup>("mgr_popup")) popups->show("pop_share", options);
         return;

@@ -194,8 +194,7 @@ void scn_mainmenu::add_pack_cell(int stageid, int index, double section_top) {
     opts.on_event = [this, alive, stageid, scroll](platform::event& ev) {
         if (alive.expired()) return false;
         if (ev.phase == "moved") {
-            double dx = ev.data.value("x", 0.0) - ev.data.value("xStart", 0.0);
-            double dy = ev.data.value("y", 0.0) - ev.data.value("yStart", 0.0);
+            double dx = ev.x - ev.x_start, dy = ev.y - ev.y_start;
             if (auto sv = scroll.lock(); sv && (std::fabs(dx) > 3 || std::fabs(dy) > 3)) _reg.engine().input().set_focus(sv.get());
         } else if (ev.phase == "ended") {
             _reg.get<kx::mod_utils>("kobaltix.mod_utils").scall([&] { press_pack(stageid); });

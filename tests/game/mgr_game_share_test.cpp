@@ -301,13 +301,16 @@ TEST(mgr_game_share, with_twitter_a_share_without_service_opens_the_chooser) {
     game_world w;
     w.eng->shares().set_available("twitter", true);
     json params = {{"fn", "level/1.png"}, {"answer", "CAT"}};
-    w.g().share_round("scn_guess", "", "guess", params);
+    w.g().share_round("scn_guess", "", "complete", params);
     ASSERT_EQ(w.popups.size(), 1u);
     EXPECT_EQ(w.popups[0].name, "pop_share");
     EXPECT_TRUE(w.popups[0].options.isModal);
     EXPECT_EQ(w.popups[0].options.effect, "fromBottom");
     EXPECT_DOUBLE_EQ(w.popups[0].options.bgalpha, 0.5);
-    EXPECT_EQ(w.popups[0].options.params, params);
+    // The placeholders, and the kind the chooser is to share with.
+    json expected = params;
+    expected["kind"] = "complete";
+    EXPECT_EQ(w.popups[0].options.params, expected);
     EXPECT_FALSE(w.shared().has_value());
 }
 

@@ -211,6 +211,21 @@ TEST_F(menu_packs, tandrelo_lists_unlocked_packs_first_then_locked_ones_below_th
     EXPECT_DOUBLE_EQ(node("pack_3")->x - node("pack_1")->x, 155);
 }
 
+TEST_F(menu_packs, a_drag_over_a_pack_scrolls_the_grid_instead_of_opening_the_pack) {
+    start("tandrelo");
+    auto* pack = node("btn_pack_1");
+    ASSERT_TRUE(pack);
+    auto b = pack->content_bounds();
+    double x = (b.x_min + b.x_max) / 2, y = (b.y_min + b.y_max) / 2;
+    eng->queue_touch("began", x, y);
+    eng->advance(20);
+    eng->queue_touch("moved", x, y - 40);
+    eng->advance(20);
+    eng->queue_touch("ended", x, y - 40);
+    eng->advance(20);
+    EXPECT_TRUE(scenes.empty());
+}
+
 TEST_F(menu_packs, tandrelo_pack_presses_open_the_unlock_popup_or_the_packs_guess_scene) {
     start("tandrelo");
     tap("btn_pack_2");
