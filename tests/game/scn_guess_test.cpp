@@ -221,6 +221,33 @@ TEST(scn_guess_hints, a_reveal_with_nothing_left_takes_neither_a_hint_nor_coins)
     }
 }
 
+TEST(scn_guess_hints, with_nothing_left_to_remove_the_notice_holds_every_press_until_it_closes) {
+    guess_fixture f("normal");
+    f.d.fw().iap_set_var("remove", 5);
+    auto& s = f.scene();
+    f.wait_keys();
+    for (int i = 0; i < 2; ++i) {
+        f.d.tap("btn_remove");
+        f.d.advance(game_driver::press_gap_ms);
+    }
+    EXPECT_EQ(static_cast<int>(s.progress().keys_remove.size()), 14 - static_cast<int>(f.answer().size()));
+    EXPECT_DOUBLE_EQ(f.d.find_any("btn_remove")->alpha, 0.5);
+    f.d.tap("btn_remove");
+    f.d.advance(300);
+    EXPECT_TRUE(s.busy());
+    EXPECT_EQ(f.d.fw().iap_get_var("remove"), 3) << "the notice costs nothing";
+    auto& lang = f.d.modules().get<kx::mgr_lang>("kobaltix.mgr_lang");
+    int k = f.key_of(f.answer().substr(0, 1));
+    f.d.tap("btn_key" + std::to_string(k));
+    f.d.advance(game_driver::press_gap_ms);
+    EXPECT_EQ(s.getInputText(), "") << "held while the notice shows";
+    ASSERT_TRUE(f.d.tap_text(lang.getString("removeTipsButton")));
+    f.d.advance(300);
+    EXPECT_FALSE(s.busy());
+    f.press_key(k);
+    EXPECT_EQ(s.getInputText(), f.answer().substr(0, 1));
+}
+
 TEST(scn_guess_hints, a_skip_from_the_counter_asks_then_fills_the_answer_and_completes) {
     guess_fixture f("mirror");
     f.d.fw().iap_set_var("skip", 1);
