@@ -86,8 +86,6 @@ void add_coin(picture& p, double cx, double cy, double r) {
     p.add([=](double x, double y) { return art::star_dist(x, y, cx, cy, 9 * k); }, flat({214, 150, 20}));
 }
 
-picture coin(int size) { return art::coin(size); }
-
 // The pop-up's card: white with a band of the game type's colour across the top.
 picture panel(int w, int h, colour main) {
     picture p(w, h);
@@ -185,7 +183,6 @@ bool draw_app(const std::filesystem::path& apps, const theme& t) {
     ok &= button(320, 100, t.accent, true).save(dir / "btn_continue_over.png");
     if (t.levelup) {
         ok &= frame(320, t.main).save(dir / "spr_frame.png");
-        ok &= coin(84).save(dir / "spr_reward_coin.png");
         ok &= reward_badge(220, 76).save(dir / "bg_reward.png");
         ok &= reveal_icon(84).save(dir / "spr_reveal.png");
         ok &= remove_icon(84).save(dir / "spr_remove.png");

@@ -42,7 +42,7 @@ bool pop_congratulation::on_press(kx::tui_event& ev) {
         press_playagain();
     } else if (id == "btn_moregames") {
         click();
-        // The more-apps page belongs to the ads hub, which this build does not have.
+        kobaltix().ad_more_show(this, "btn_moregames", "complete");
     } else if (id == "btn_facebook") {
         click();
         share();

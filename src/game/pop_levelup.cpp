@@ -24,22 +24,15 @@ namespace game {
 
 namespace {
 
-constexpr const char* coin_picture = "images/levelup/spr_reward_coin.png";
+// The same coin the round-complete popup flies.
+constexpr const char* coin_picture = "images/spr_reward_coin.png";
 
-// Runs fn on the named screen when it takes reward coins. A screen that does not (yet)
-// answer getPointPos and updatePoint is passed by, so the popup works over any screen.
+// Runs fn on the named screen when it is one of those that take reward coins.
 template <class S, class F>
 bool visit_as(platform::scene* s, F& fn) {
-    if constexpr (requires(S& screen) {
-                      screen.getPointPos();
-                      screen.updatePoint();
-                  }) {
-        if (auto* screen = dynamic_cast<S*>(s)) {
-            fn(*screen);
-            return true;
-        }
-    }
-    return false;
+    auto* screen = dynamic_cast<S*>(s);
+    if (screen) fn(*screen);
+    return screen != nullptr;
 }
 
 template <class F>
