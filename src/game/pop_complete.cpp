@@ -28,13 +28,6 @@ namespace {
 
 constexpr const char* bottom_buttons[] = {"btn_continue", "btn_continue_big", "btn_rate"};
 
-// Twitter may be missing on a device; builds whose facade cannot tell offer it.
-template <class K>
-bool twitter_available(K& k) {
-    if constexpr (requires { k.share_is_available(std::string()); }) return k.share_is_available("twitter");
-    return true;
-}
-
 std::string with_line_breaks(std::string text) {
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
     return text;
@@ -89,7 +82,7 @@ void pop_complete::create_scene(kx::scene_event& ev) {
     show_texts();
     if (_gametype == "riddle") {
         if (auto riddle = node("lbl_riddle")) riddle->setText(round_text("riddle"));
-        if (!twitter_available(kobaltix())) set_shown("btn_twitter", false);
+        if (!kobaltix().share_is_available("twitter")) set_shown("btn_twitter", false);
     } else {
         show_picture();
         show_round_number();

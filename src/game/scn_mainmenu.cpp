@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <type_traits>
 
 namespace game {
 
@@ -26,27 +25,6 @@ namespace {
 constexpr double row_pitch = 175;
 constexpr double title_size = 20;
 
-template <class M>
-struct options_of;
-template <class C, class R, class G, class O>
-struct options_of<R (C::*)(G, O)> {
-    using type = std::remove_cvref_t<O>;
-};
-
-// The facade's coin label where this build has it; else the menu draws the count itself
-// from the coin counter it cannot read, so it shows an empty counter rather than none.
-template <class K>
-bool facade_point_label(K& k, platform::group& g) {
-    if constexpr (requires { &K::point_set_label; }) {
-        typename options_of<decltype(&K::point_set_label)>::type opts;
-        opts.font = "Helvetica-Bold";
-        opts.fontSize = 22;
-        k.point_set_label(g, opts);
-        return true;
-    } else {
-        return false;
-    }
-}
 
 std::string pack_picture(const std::string& title) {
     std::string name;
@@ -328,20 +306,10 @@ void scn_mainmenu::updatePoint() {
     auto node = _root ? _root->find("grp_point") : nullptr;
     auto* grp = node ? node->display_as<platform::group>() : nullptr;
     if (!grp) return;
-    if (facade_point_label(kobaltix(), *grp)) return;
-    while (grp->num_children() > 0) grp->children().back()->remove_self();
-    auto pill = grp->make<platform::image>(_reg.engine().files().path_for("res/images/menu/bg_point.png"));
-    pill->x = 85;
-    pill->y = 26;
-    auto coin = grp->make<platform::image>(_reg.engine().files().path_for("res/images/menu/spr_coin.png"));
-    coin->x = 24;
-    coin->y = 26;
-    platform::text_style style;
-    style.font = "Helvetica-Bold";
-    style.size = 22;
-    auto count = grp->make<platform::text>(kx::text_or(kobaltix().get_app_value("point"), "0"), style);
-    count->x = 56 + count->local_bounds().width() / 2;
-    count->y = 26;
+    kx::point_label_options opts;
+    opts.font = "Helvetica-Bold";
+    opts.fontSize = 22;
+    kobaltix().point_set_label(*grp, opts);
 }
 
 platform::point scn_mainmenu::getPointPos() const {
