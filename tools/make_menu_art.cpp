@@ -4,105 +4,16 @@
 // numbers; run it again after changing a shape or a colour and commit the PNGs.
 //
 //     make_menu_art [apps folder]      (default: the source tree's apps/)
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include "art_canvas.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
-struct rgba {
-    double r, g, b, a = 255;
-};
-
-rgba shade(const rgba& c, double f) {
-    auto k = [f](double v) { return std::clamp(f < 1 ? v * f : v + (255 - v) * (f - 1), 0.0, 255.0); };
-    return {k(c.r), k(c.g), k(c.b), c.a};
-}
-
-// Signed distance to a rounded box centred in a w x h picture, inset by `inset`.
-double box_dist(double x, double y, double w, double h, double inset, double radius) {
-    double qx = std::fabs(x - w / 2) - (w / 2 - inset - radius);
-    double qy = std::fabs(y - h / 2) - (h / 2 - inset - radius);
-    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
-}
-
-double star_dist(double x, double y, double cx, double cy, double r) {
-    // Inside test of a five-pointed star by polygon winding, edge softness by distance to edges.
-    std::vector<std::pair<double, double>> pts;
-    for (int i = 0; i < 10; ++i) {
-        double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.45 : r;
-        pts.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
-    }
-    bool inside = false;
-    double best = 1e9;
-    for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-        auto [xi, yi] = pts[i];
-        auto [xj, yj] = pts[j];
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
-        double dx = xj - xi, dy = yj - yi, t = std::clamp(((x - xi) * dx + (y - yi) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-        best = std::min(best, std::hypot(x - xi - t * dx, y - yi - t * dy));
-    }
-    return inside ? -best : best;
-}
-
-class canvas {
-public:
-    canvas(int w, int h) : w(w), h(h), px(static_cast<size_t>(w * h), rgba{0, 0, 0, 0}) {}
-    // Paints over what is there where dist < 0, the edge smoothed over one pixel.
-    void paint(const std::function<double(double, double)>& dist, const std::function<rgba(double, double)>& colour) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                double cover = std::clamp(0.5 - dist(x + 0.5, y + 0.5), 0.0, 1.0);
-                if (cover <= 0) continue;
-                rgba src = colour(x + 0.5, y + 0.5);
-                rgba& dst = px[static_cast<size_t>(y * w + x)];
-                double sa = src.a / 255 * cover, da = dst.a / 255, oa = sa + da * (1 - sa);
-                if (oa <= 0) continue;
-                auto mixc = [&](double s, double d) { return (s * sa + d * da * (1 - sa)) / oa; };
-                dst = {mixc(src.r, dst.r), mixc(src.g, dst.g), mixc(src.b, dst.b), oa * 255};
-            }
-    }
-    bool save(const std::filesystem::path& path) const {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!s) return false;
-        auto* out = static_cast<uint8_t*>(s->pixels);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const rgba& c = px[static_cast<size_t>(y * w + x)];
-                uint8_t* p = out + y * s->pitch + x * 4;
-                p[0] = static_cast<uint8_t>(c.r + 0.5), p[1] = static_cast<uint8_t>(c.g + 0.5);
-                p[2] = static_cast<uint8_t>(c.b + 0.5), p[3] = static_cast<uint8_t>(c.a + 0.5);
-            }
-        std::filesystem::create_directories(path.parent_path());
-        bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
-        SDL_FreeSurface(s);
-        return ok;
-    }
-    int w, h;
-
-private:
-    std::vector<rgba> px;
-};
-
-// A glossy button: a dark rim below (its depth), the face with a light top half. Pressed,
-// the face sits lower and darker, as if pushed in.
-canvas button(int w, int h, double radius, rgba face, bool pressed) {
-    canvas c(w, h);
-    double depth = 8, sink = pressed ? depth - 2 : 0;
-    c.paint([&](double x, double y) { return box_dist(x, y - depth, w, h - depth, 2, radius); },
-            [&](double, double) { return shade(face, 0.55); });
-    rgba top = pressed ? shade(face, 0.85) : shade(face, 1.25), bottom = pressed ? shade(face, 0.75) : face;
-    c.paint([&](double x, double y) { return box_dist(x, y - sink, w, h - depth, 2, radius); },
-            [&](double, double y) { return y < (h - depth) / 2 + sink ? top : bottom; });
-    return c;
-}
+using namespace art;
 
 canvas circle_badge(int size, rgba fill) {
     canvas c(size, size);
