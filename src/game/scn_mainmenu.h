@@ -2,6 +2,7 @@
 // The main menu: the first screen, and the one the other screens come back to. Built from
 // the layout "scn_mainmenu.tui"; what it shows beyond the common buttons depends on the
 // game type (the pack grid of "tandrelo", the round line of "normal").
+#include "game/promotion_bar.h"
 #include "kobaltix/tui_node.h"
 #include "platform/scene_manager.h"
 #include "platform/scroll_view.h"
@@ -60,7 +61,6 @@ private:
     void go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params = nullptr);
     double node_y(const char* id) const;
     void set_node_y(const char* id, double y);
-    void on_xbar(double height);
 
     kx::kobaltix_public& kobaltix() const;
     mgr_game& game() const;
@@ -72,7 +72,7 @@ private:
     bool _busy = false;
     std::shared_ptr<platform::scroll_view> _scroll_view;
     std::shared_ptr<platform::group> _scroll_view_group;
-    bool _seted_height = false;
+    promotion_bar_room _xbar;
     bool _entered = false;
     double _lock_y = 0, _unlock_y = 0, _moregames_y = 0;
     platform::listener_id _event_listener = 0;

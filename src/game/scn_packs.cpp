@@ -255,18 +255,9 @@ void scn_packs::overlay_ended(platform::event& ev) {
 bool scn_packs::on_event(platform::event& ev) {
     if (ev.name != "kobaltixEvent" || !_entered || ev.phase != "kad") return false;
     std::string type = ev.data.value("type", "");
-    if (type == "xbar") on_xbar(kx::number_or(ev.data.value("height", nlohmann::json(0))));
-    else if (type == "task_done") updatePoint();
+    if (_xbar.on_event(ev, _scroll_view.get(), [this](double grow) { initData(grow); })) return false;
+    if (type == "task_done") updatePoint();
     return false;
-}
-
-void scn_packs::on_xbar(double height) {
-    if (!_scroll_view || _seted_height) return;
-    double grow = height + 50;
-    _scroll_view->set_size(_scroll_view->view_width(), _scroll_view->view_height() - grow);
-    initData(grow);
-    _scroll_view->set_scroll_size(_scroll_view->scroll_width(), _scroll_view->scroll_height() + grow);
-    _seted_height = true;
 }
 
 }  // namespace game

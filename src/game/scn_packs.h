@@ -3,6 +3,7 @@
 // opened first (in the order they were opened), then the locked ones in stage order. A
 // locked pack is bought here for coins; an open one leads to its guess scene, or to its
 // level-up popup while that is owed.
+#include "game/promotion_bar.h"
 #include "kobaltix/tui_node.h"
 #include "platform/button.h"
 #include "platform/scene_manager.h"
@@ -65,7 +66,6 @@ private:
     // A picture of the game's resources, or nothing (logged) when the build lacks it.
     std::shared_ptr<platform::image> picture(const std::string& name, int stageid);
     void go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params = nullptr);
-    void on_xbar(double height);
 
     kx::kobaltix_public& kobaltix() const;
     mgr_game& game() const;
@@ -75,7 +75,7 @@ private:
     kx::tui_node_ptr _root;
     std::shared_ptr<platform::scroll_view> _scroll_view;
     std::shared_ptr<platform::group> _scroll_view_group;
-    bool _seted_height = false;
+    promotion_bar_room _xbar;
     bool _entered = false;
     // Delayed work and the coin module's kept callback check this before touching the scene.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
