@@ -1,5 +1,6 @@
 #include "game/scn_guess.h"
 
+#include "game/coin_counter.h"
 #include "game/main_state.h"
 #include "game/mgr_game.h"
 #include "kobaltix/kobaltix_public.h"
@@ -306,21 +307,9 @@ void scn_guess::updateProgress() {
     o->mask->x = o->x - o->width() + double(pos->position - 1) / *pos->count * o->width() + 10;
 }
 
-void scn_guess::updatePoint() {
-    auto n = node("grp_point");
-    auto* grp = n ? n->display_as<platform::group>() : nullptr;
-    if (!grp) return;
-    kx::point_label_options opts;
-    opts.font = "Helvetica-Bold";
-    opts.fontSize = 22;
-    kobaltix().point_set_label(*grp, opts);
-}
+void scn_guess::updatePoint() { draw_coin_counter(kobaltix(), _root); }
 
-platform::point scn_guess::getPointPos() const {
-    auto n = node("grp_point");
-    if (!n) return {};
-    return {n->obj()->x + n->tui_contentSize().width / 2, n->obj()->y};
-}
+platform::point scn_guess::getPointPos() const { return coin_counter_target(_root); }
 
 std::array<double, 4> scn_guess::getToolPos(kx::registry& reg) {
     auto* s = find(reg);

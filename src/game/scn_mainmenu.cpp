@@ -1,5 +1,6 @@
 #include "game/scn_mainmenu.h"
 
+#include "game/coin_counter.h"
 #include "game/mgr_game.h"
 #include "kobaltix/kobaltix_public.h"
 #include "kobaltix/log.h"
@@ -302,21 +303,9 @@ void scn_mainmenu::press_invite() {
     });
 }
 
-void scn_mainmenu::updatePoint() {
-    auto node = _root ? _root->find("grp_point") : nullptr;
-    auto* grp = node ? node->display_as<platform::group>() : nullptr;
-    if (!grp) return;
-    kx::point_label_options opts;
-    opts.font = "Helvetica-Bold";
-    opts.fontSize = 22;
-    kobaltix().point_set_label(*grp, opts);
-}
+void scn_mainmenu::updatePoint() { draw_coin_counter(kobaltix(), _root); }
 
-platform::point scn_mainmenu::getPointPos() const {
-    auto node = _root ? _root->find("grp_point") : nullptr;
-    if (!node) return {};
-    return {node->obj()->x + node->tui_contentSize().width / 2, node->obj()->y};
-}
+platform::point scn_mainmenu::getPointPos() const { return coin_counter_target(_root); }
 
 void scn_mainmenu::go_back() { _reg.engine().request_quit(); }
 

@@ -1,5 +1,6 @@
 #include "game/scn_packs.h"
 
+#include "game/coin_counter.h"
 #include "game/mgr_game.h"
 #include "game/pack_unlock.h"
 #include "kobaltix/kobaltix_public.h"
@@ -219,21 +220,9 @@ bool scn_packs::on_press(kx::tui_event& ev) {
     return true;
 }
 
-void scn_packs::updatePoint() {
-    auto node = _root ? _root->find("grp_point") : nullptr;
-    auto* grp = node ? node->display_as<platform::group>() : nullptr;
-    if (!grp) return;
-    kx::point_label_options opts;
-    opts.font = "Helvetica-Bold";
-    opts.fontSize = 22;
-    kobaltix().point_set_label(*grp, opts);
-}
+void scn_packs::updatePoint() { draw_coin_counter(kobaltix(), _root); }
 
-platform::point scn_packs::getPointPos() const {
-    auto node = _root ? _root->find("grp_point") : nullptr;
-    if (!node) return {};
-    return {node->obj()->x + node->tui_contentSize().width / 2, node->obj()->y};
-}
+platform::point scn_packs::getPointPos() const { return coin_counter_target(_root); }
 
 void scn_packs::go_back() { go("scn_mainmenu", "", 0); }
 
