@@ -127,4 +127,18 @@ inline canvas coin(int size) {
     return c;
 }
 
+// Each game type's own colours: its main colour and the accent of its buttons. Every
+// picture tool draws from this one table, so a build's screens belong together.
+struct theme {
+    const char* app;
+    rgba main, accent;
+};
+
+inline const theme game_themes[] = {
+    {"normal", {40, 110, 200}, {250, 150, 30}},  {"boards", {60, 140, 90}, {245, 190, 40}},
+    {"brazzel", {150, 70, 40}, {240, 170, 50}},  {"zoomin", {30, 130, 150}, {250, 120, 80}},
+    {"mirror", {100, 80, 180}, {80, 200, 200}},  {"riddle", {60, 60, 120}, {230, 90, 120}},
+    {"emoji", {240, 170, 30}, {230, 80, 60}},    {"tandrelo", {210, 80, 120}, {80, 190, 110}},
+};
+
 }  // namespace art

@@ -168,20 +168,18 @@ picture trophy(int w, int h) {
     return p;
 }
 
-struct theme {
-    const char* app;
-    colour main, accent;
-    bool levelup;  // else the stage-complete popup
-};
+// The game types that end a stage with the level-up popup, and those with the stage-complete one.
+bool has_levelup(const std::string& app) { return app == "normal" || app == "brazzel" || app == "tandrelo"; }
+bool has_stage_complete(const std::string& app) { return app == "boards" || app == "zoomin" || app == "mirror"; }
 
-bool draw_app(const std::filesystem::path& apps, const theme& t) {
+bool draw_app(const std::filesystem::path& apps, const art::theme& t) {
     auto dir = apps / t.app / "res" / "images" / "levelup";
     bool ok = true;
     ok &= panel(580, 720, t.main).save(dir / "bg_panel.png");
     ok &= rays(340, gold_light).save(dir / "spr_rays.png");
     ok &= button(320, 100, t.accent, false).save(dir / "btn_continue.png");
     ok &= button(320, 100, t.accent, true).save(dir / "btn_continue_over.png");
-    if (t.levelup) {
+    if (has_levelup(t.app)) {
         ok &= frame(320, t.main).save(dir / "spr_frame.png");
         ok &= reward_badge(220, 76).save(dir / "bg_reward.png");
         ok &= reveal_icon(84).save(dir / "spr_reveal.png");
@@ -201,14 +199,9 @@ bool draw_app(const std::filesystem::path& apps, const theme& t) {
 
 int main(int argc, char** argv) {
     std::filesystem::path apps = argc > 1 ? argv[1] : std::filesystem::path(KX_SOURCE_DIR) / "apps";
-    // The game types' own colours, as their menus have them.
-    const theme themes[] = {
-        {"normal", {40, 110, 200}, {250, 150, 30}, true},   {"brazzel", {150, 70, 40}, {240, 170, 50}, true},
-        {"tandrelo", {210, 80, 120}, {80, 190, 110}, true}, {"boards", {60, 140, 90}, {245, 190, 40}, false},
-        {"zoomin", {30, 130, 150}, {250, 120, 80}, false},  {"mirror", {100, 80, 180}, {80, 200, 200}, false},
-    };
     bool ok = true;
-    for (const auto& t : themes) ok &= draw_app(apps, t);
+    for (const auto& t : art::game_themes)
+        if (has_levelup(t.app) || has_stage_complete(t.app)) ok &= draw_app(apps, t);
     std::puts(ok ? "level-up art written" : "some pictures could not be written");
     return ok ? 0 : 1;
 }

@@ -23,12 +23,7 @@ canvas circle_badge(int size, rgba fill) {
     return c;
 }
 
-struct theme {
-    const char* app;
-    rgba main, accent;
-};
-
-bool draw_app(const std::filesystem::path& dir, const theme& t) {
+bool draw_app(const std::filesystem::path& dir, const art::theme& t) {
     auto img = dir / "res" / "images" / "menu";
     bool ok = true;
     ok &= button(380, 110, 40, t.accent, false).save(img / "btn_start.png");
@@ -74,14 +69,8 @@ bool draw_app(const std::filesystem::path& dir, const theme& t) {
 
 int main(int argc, char** argv) {
     std::filesystem::path apps = argc > 1 ? argv[1] : std::filesystem::path(KX_SOURCE_DIR) / "apps";
-    const theme themes[] = {
-        {"normal", {40, 110, 200}, {250, 150, 30}},  {"boards", {60, 140, 90}, {245, 190, 40}},
-        {"brazzel", {150, 70, 40}, {240, 170, 50}},  {"zoomin", {30, 130, 150}, {250, 120, 80}},
-        {"mirror", {100, 80, 180}, {80, 200, 200}},  {"riddle", {60, 60, 120}, {230, 90, 120}},
-        {"emoji", {240, 170, 30}, {230, 80, 60}},    {"tandrelo", {210, 80, 120}, {80, 190, 110}},
-    };
     bool ok = true;
-    for (const auto& t : themes) ok &= draw_app(apps / t.app, t);
+    for (const auto& t : art::game_themes) ok &= draw_app(apps / t.app, t);
     std::puts(ok ? "menu art written" : "some pictures could not be written");
     return ok ? 0 : 1;
 }

@@ -18,11 +18,6 @@ using art::rgba;
 constexpr int row_backgrounds = 6;
 constexpr int row_w = 600, row_h = 240;
 
-struct theme {
-    const char* app;
-    rgba main, accent;
-};
-
 // A card with a soft shadow, a light face and a coloured rim; the top band carries the
 // pack's title.
 canvas row_panel(rgba tint) {
@@ -80,7 +75,7 @@ canvas service_button(rgba face, bool pressed, const std::function<void(canvas&,
     return c;
 }
 
-bool draw_share(const std::filesystem::path& img, const theme& t) {
+bool draw_share(const std::filesystem::path& img, const art::theme& t) {
     bool ok = true;
     ok &= popup_panel(560, 700, t.main).save(img / "bg_share.png");
     const rgba facebook{59, 89, 152}, twitter{29, 161, 242}, instagram{193, 53, 132};
@@ -115,7 +110,7 @@ bool draw_share(const std::filesystem::path& img, const theme& t) {
     return ok;
 }
 
-bool draw_buypack(const std::filesystem::path& img, const theme& t) {
+bool draw_buypack(const std::filesystem::path& img, const art::theme& t) {
     bool ok = true;
     ok &= popup_panel(560, 800, t.main).save(img / "bg_buypack.png");
     canvas frame(260, 260);
@@ -133,7 +128,7 @@ bool draw_buypack(const std::filesystem::path& img, const theme& t) {
     return ok;
 }
 
-bool draw_list(const std::filesystem::path& img, const theme& t) {
+bool draw_list(const std::filesystem::path& img, const art::theme& t) {
     bool ok = true;
     const rgba tints[row_backgrounds] = {t.main, {60, 130, 180}, {80, 150, 80}, {170, 90, 160}, {200, 130, 40}, {70, 90, 170}};
     for (int i = 0; i < row_backgrounds; ++i) ok &= row_panel(tints[i]).save(img / ("bg_" + std::to_string(i + 1) + ".png"));
@@ -149,14 +144,8 @@ bool draw_list(const std::filesystem::path& img, const theme& t) {
 
 int main(int argc, char** argv) {
     std::filesystem::path apps = argc > 1 ? argv[1] : std::filesystem::path(KX_SOURCE_DIR) / "apps";
-    const theme themes[] = {
-        {"normal", {40, 110, 200}, {250, 150, 30}},  {"boards", {60, 140, 90}, {245, 190, 40}},
-        {"brazzel", {150, 70, 40}, {240, 170, 50}},  {"zoomin", {30, 130, 150}, {250, 120, 80}},
-        {"mirror", {100, 80, 180}, {80, 200, 200}},  {"riddle", {60, 60, 120}, {230, 90, 120}},
-        {"emoji", {240, 170, 30}, {230, 80, 60}},    {"tandrelo", {210, 80, 120}, {80, 190, 110}},
-    };
     bool ok = true;
-    for (const auto& t : themes) {
+    for (const auto& t : art::game_themes) {
         auto res = apps / t.app / "res" / "images";
         ok &= draw_share(res / "packs", t);
         // Only these game types reach the packs list and the pack-unlock popup.
