@@ -2,12 +2,9 @@
 
 #include "platform/sdl_fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string_view>
@@ -17,7 +14,37 @@ namespace platform {
 
 namespace {
 
-constexpr const char* fallback_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The fonts the game draws with ship with it, so a text measures the same on every machine
+// whatever else is installed. Device font names map to them by this table alone.
+const std::string& font_dir() {
+    static const std::string dir = std::string(KX_SOURCE_DIR) + "/assets/fonts/";
+    return dir;
+}
+
+// One shipped family: its files for regular, bold, italic and bold italic.
+struct font_family {
+    std::string_view faces[4];
+};
+
+constexpr font_family liberation_sans{
+    {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf", "LiberationSans-BoldItalic.ttf"}};
+constexpr font_family dejavu_sans{
+    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"}};
+
+// Device families (lower case, without blanks) and the shipped family that stands in for
+// each. Liberation Sans has the metrics of Helvetica and Arial, so layouts made for the
+// phone's fonts keep their line breaks. The system font of the desktop is DejaVu Sans. A
+// family not listed gets Liberation Sans: the face the game's own texts use.
+const font_family& family_for(const std::string& family) {
+    static const std::pair<std::string_view, const font_family*> table[] = {
+        {"", &dejavu_sans},          {"dejavusans", &dejavu_sans},         {"helvetica", &liberation_sans},
+        {"helveticaneue", &liberation_sans}, {"arial", &liberation_sans},  {"arialrounded", &liberation_sans},
+        {"liberationsans", &liberation_sans},
+    };
+    for (auto& [name, fam] : table)
+        if (name == family) return *fam;
+    return liberation_sans;
+}
 
 bool contains_any(const std::string& s, std::initializer_list<const char*> words) {
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return s.find(w) != std::string::npos; });
@@ -27,11 +54,9 @@ bool ends_with(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && std::string_view(s).substr(s.size() - tail.size()) == tail;
 }
 
-// Families to ask fontconfig for, best first. Device names run the face into the family
-// ("ArialRoundedMTBold", "HelveticaNeue-Bold"), so the face words are cut off, and the first
-// word of the camel-cased family is tried too: "HelveticaNeue" is not installed but
-// "Helvetica" has a metric-compatible alias.
-std::vector<std::string> families_for(const std::string& name) {
+// Device names run the face into the family ("ArialRoundedMTBold", "HelveticaNeue-Bold"):
+// the face words are cut off what comes before the dash, blanks dropped, lower-cased.
+std::string family_of(const std::string& name) {
     std::string family = name.substr(0, name.find('-'));
     static const std::string_view face_words[] = {"Bold", "bold", "Italic", "italic", "Oblique", "MT", "PS", "Regular"};
     for (bool cut = true; cut;) {
@@ -42,59 +67,16 @@ std::vector<std::string> families_for(const std::string& name) {
                 cut = true;
             }
     }
-    std::vector<std::string> out;
-    if (!family.empty()) out.push_back(family);
-    auto second_word = std::find_if(family.begin() + std::min<size_t>(1, family.size()), family.end(),
-                                    [](char c) { return c >= 'A' && c <= 'Z'; });
-    if (second_word != family.end()) out.emplace_back(family.begin(), second_word);
-    out.emplace_back("sans-serif");
+    std::string out;
+    for (unsigned char c : family)
+        if (!std::isspace(c)) out += static_cast<char>(std::tolower(c));
     return out;
-}
-
-// FreeType opens TrueType and OpenType files; fontconfig also lists Type 1 fonts, which
-// the game's texts should not end up in.
-bool usable_font_file(const std::string& path) {
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return (ends_with(lower, ".ttf") || ends_with(lower, ".otf") || ends_with(lower, ".ttc")) &&
-           std::filesystem::exists(path);
-}
-
-std::string file_of(FcPattern* font) {
-    FcChar8* file = nullptr;
-    if (font && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file)
-        return reinterpret_cast<const char*>(file);
-    return {};
 }
 
 std::string match_font_file(const std::string& name) {
-    if (!FcInit()) return {};
     bool bold = contains_any(name, {"Bold", "bold"});
     bool italic = contains_any(name, {"Italic", "italic", "Oblique", "oblique"});
-    FcPattern* pat = FcPatternCreate();
-    for (auto& f : families_for(name)) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-
-    FcResult res;
-    std::string out;
-    if (FcPattern* best = FcFontMatch(nullptr, pat, &res)) {
-        out = file_of(best);
-        FcPatternDestroy(best);
-    }
-    if (!usable_font_file(out)) {
-        out.clear();
-        if (FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &res)) {
-            for (int i = 0; i < set->nfont && out.empty(); ++i)
-                if (auto f = file_of(set->fonts[i]); usable_font_file(f)) out = f;
-            FcFontSetDestroy(set);
-        }
-    }
-    FcPatternDestroy(pat);
-    return out;
+    return font_dir() + std::string(family_for(family_of(name)).faces[(bold ? 1 : 0) + (italic ? 2 : 0)]);
 }
 
 bool ttf_ready() {
@@ -163,10 +145,7 @@ int font_pixel_size(double size) { return std::max(1, static_cast<int>(std::lrou
 std::string font_file_for(const std::string& font_name) {
     static std::unordered_map<std::string, std::string> cache;
     if (auto it = cache.find(font_name); it != cache.end()) return it->second;
-    std::string file = match_font_file(font_name);
-    if (file.empty()) file = match_font_file("DejaVu Sans");
-    if (file.empty()) file = fallback_font;
-    return cache[font_name] = file;
+    return cache[font_name] = match_font_file(font_name);
 }
 
 TTF_Font* open_font(const std::string& font_name, int pixel_size) {
@@ -178,10 +157,7 @@ TTF_Font* open_font(const std::string& font_name, int pixel_size) {
     auto key = std::make_pair(file, pixel_size);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(file.c_str(), pixel_size);
-    if (!f && file != fallback_font) {
-        std::cerr << "[text] cannot open " << file << ": " << TTF_GetError() << "\n";
-        f = TTF_OpenFont(fallback_font, pixel_size);
-    }
+    if (!f) std::cerr << "[text] cannot open " << file << ": " << TTF_GetError() << "\n";
     return fonts[key] = f;  // a failure is kept too: asking again would fail again
 }
 

@@ -28,6 +28,7 @@ struct font_probe {
         return w;
     }
     std::string face() const { return TTF_FontFaceStyleName(font) ? TTF_FontFaceStyleName(font) : ""; }
+    std::string family() const { return TTF_FontFaceFamilyName(font) ? TTF_FontFaceFamilyName(font) : ""; }
 };
 
 bool valid_utf8(const std::string& s) {
@@ -51,16 +52,20 @@ std::string joined(const text_metrics& m, const char* sep) {
 struct face_case {
     const char* name;
     bool bold, italic;
+    const char* family = "Liberation Sans";
 };
 
 void PrintTo(const face_case& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 
 class font_names : public ::testing::TestWithParam<face_case> {};
 
-TEST_P(font_names, map_to_an_installed_file_of_the_named_face) {
+// Every name maps to a font shipped with the game, in the family the table gives (Helvetica
+// and Arial to their metric twin), never to whatever the machine would prefer.
+TEST_P(font_names, map_to_a_shipped_file_of_the_named_face) {
     const auto& c = GetParam();
     std::string file = font_file_for(c.name);
     ASSERT_TRUE(std::filesystem::exists(file)) << c.name << " -> " << file;
+    EXPECT_EQ(std::filesystem::path(file).parent_path(), std::filesystem::path(KX_SOURCE_DIR) / "assets" / "fonts");
     font_probe probe(c.name, 20);
     ASSERT_NE(probe.font, nullptr) << file;
     std::string face = probe.face();
@@ -68,10 +73,11 @@ TEST_P(font_names, map_to_an_installed_file_of_the_named_face) {
     bool italic = face.find("Italic") != std::string::npos || face.find("Oblique") != std::string::npos;
     EXPECT_EQ(bold, c.bold) << c.name << " -> " << file << " (" << face << ")";
     EXPECT_EQ(italic, c.italic) << c.name << " -> " << file << " (" << face << ")";
+    EXPECT_EQ(probe.family(), c.family) << c.name << " -> " << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(text_layout, font_names,
-                         ::testing::Values(face_case{"", false, false}, face_case{"Helvetica", false, false},
+                         ::testing::Values(face_case{"", false, false, "DejaVu Sans"}, face_case{"Helvetica", false, false},
                                            face_case{"Helvetica-Bold", true, false},
                                            face_case{"HelveticaNeue-Bold", true, false},
                                            face_case{"ArialRoundedMTBold", true, false},
@@ -79,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(text_layout, font_names,
                                            face_case{"Helvetica-Oblique", false, true},
                                            face_case{"Georgia-BoldItalic", true, true},
                                            face_case{"AmericanTypewriter-Bold", true, false},
-                                           face_case{"NoSuchFamily", false, false}),
+                                           face_case{"NoSuchFamily", false, false},
+                                           face_case{"DejaVuSans-Bold", true, false, "DejaVu Sans"}),
                          [](const ::testing::TestParamInfo<face_case>& info) {
                              std::string n = *info.param.name ? info.param.name : "system_font";
                              for (char& ch : n)
