@@ -20,6 +20,7 @@ TEST_P(play_screens, menu_round_and_round_complete_as_a_player_sees_them) {
     double w = c.area.w, h = c.area.h;
     EXPECT_EQ(world.eng->scenes().current_name(), "scn_mainmenu");
     EXPECT_FALSE(world.shoot("menu_" + tag).empty());
+    { auto p = world.text_problems(); EXPECT_TRUE(p.empty()) << "menu_" + tag << test::joined_problems(p); }
 
     // A player past the guide round.
     world.fw().set_app_value("noFirstUser", true);
@@ -29,6 +30,7 @@ TEST_P(play_screens, menu_round_and_round_complete_as_a_player_sees_them) {
     world.eng->advance(2500);
     ASSERT_EQ(world.eng->scenes().current_name(), "scn_guess");
     EXPECT_FALSE(world.shoot("guess_" + tag).empty());
+    { auto p = world.text_problems(); EXPECT_TRUE(p.empty()) << "guess_" + tag << test::joined_problems(p); }
 
     EXPECT_GT(picture_area(world.shown("grp_image")), 100 * 100) << "the round's picture is missing";
     platform::box picture = shown_bounds(world, "spr_image");
@@ -54,6 +56,7 @@ TEST_P(play_screens, menu_round_and_round_complete_as_a_player_sees_them) {
     world.eng->advance(2500);
     ASSERT_TRUE(world.popup_open("pop_complete"));
     EXPECT_FALSE(world.shoot("complete_" + tag).empty());
+    { auto p = world.text_problems(); EXPECT_TRUE(p.empty()) << "complete_" + tag << test::joined_problems(p); }
     if (c.gametype != "riddle")
         EXPECT_GT(picture_area(world.shown("grp_image")), 100 * 100) << "the solved picture is missing";
     platform::box button = shown_bounds(world, "btn_continue_big");
@@ -74,6 +77,7 @@ TEST_P(play_screens, guide_round_shows_its_texts_in_the_header) {
     world.eng->advance(2500);
     ASSERT_EQ(world.eng->scenes().current_name(), "scn_guess");
     EXPECT_FALSE(world.shoot("guide_" + c.gametype + "_" + c.area.name).empty());
+    { auto p = world.text_problems(); EXPECT_TRUE(p.empty()) << "guide_" + c.gametype + "_" + c.area.name << test::joined_problems(p); }
 
     platform::box picture = shown_bounds(world, "spr_image");
     for (const char* id : {"lbl_guide_title", "lbl_guide_desc"}) {

@@ -12,6 +12,7 @@
 #include "kobaltix/registry.h"
 #include "platform/renderer.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -27,15 +28,28 @@
 
 namespace play_test {
 
+// A device's screen in pixels and the content area the game lays itself out in there.
 struct screen {
     const char* name;
-    int w, h;
+    int w, h;            // content area
+    int px_w = 0, px_h = 0;  // the device's pixels; 0: as the content area
+    int pixel_width() const { return px_w ? px_w : w; }
+    int pixel_height() const { return px_h ? px_h : h; }
 };
+
+// The screens every game type must fit: the long and the short phone, and the tablet at
+// single and double density (the same content area drawn on four times the pixels).
+inline std::vector<screen> every_screen() {
+    return {screen{"phone", 640, 1136}, screen{"short", 640, 960}, screen{"tablet", 768, 1024},
+            screen{"tablet2x", 768, 1024, 1536, 2048}};
+}
 
 struct play_case {
     std::string gametype;
     screen area;
 };
+
+inline void PrintTo(const play_case& c, std::ostream* os) { *os << c.gametype << " on " << c.area.name; }
 
 inline std::string case_name(const testing::TestParamInfo<play_case>& info) {
     return info.param.gametype + "_" + info.param.area.name;
@@ -44,7 +58,7 @@ inline std::string case_name(const testing::TestParamInfo<play_case>& info) {
 inline std::vector<play_case> every_case() {
     std::vector<play_case> out;
     for (const char* gt : {"normal", "boards", "brazzel", "zoomin", "mirror", "riddle", "emoji", "tandrelo"})
-        for (screen s : {screen{"phone", 640, 1136}, screen{"tablet", 768, 1024}}) out.push_back({gt, s});
+        for (screen s : every_screen()) out.push_back({gt, s});
     return out;
 }
 
@@ -57,8 +71,8 @@ public:
     play_world(const std::string& gametype, screen s) : _area(s) {
         std::string src = KX_SOURCE_DIR;
         platform::device_profile device;
-        device.pixel_width = s.w;
-        device.pixel_height = s.h;
+        device.pixel_width = s.pixel_width();
+        device.pixel_height = s.pixel_height();
         eng = std::make_unique<platform::engine>(
             std::make_unique<platform::virtual_clock>(),
             platform::file_system({src + "/apps/" + gametype, src + "/assets"}, _data.path()), device,
@@ -122,9 +136,14 @@ public:
         return {};
     }
 
+    // The texts shown now that a player could not read whole (see text_fit.h).
+    std::vector<std::string> text_problems() {
+        return test::text_fit_problems({eng->stage().get(), eng->native_layer().get()}, _area.w, _area.h);
+    }
+
     // Draws what is shown now into render_shots/<name>.png; empty when that failed.
     std::string shoot(const std::string& name) {
-        auto r = platform::make_sdl_renderer(_area.w, _area.h, true, "");
+        auto r = platform::make_sdl_renderer(_area.pixel_width(), _area.pixel_height(), true, "");
         if (!r) return {};
         r->draw({eng->stage().get(), eng->native_layer().get(), eng->content_width(), eng->content_height(),
                  {0, 0, 0, 1}});
