@@ -34,10 +34,20 @@ std::optional<long> position_of(const std::string& name) {
     return n;
 }
 
+// "{name}", built up in place: gcc 12 takes a "{" + name + "}" chain for an overlapping copy.
+std::string placeholder(std::string_view name) {
+    std::string out;
+    out.reserve(name.size() + 2);
+    out += '{';
+    out += name;
+    out += '}';
+    return out;
+}
+
 std::string fill_table(std::string text, const nlohmann::json& table) {
     if (table.is_array()) {
         for (size_t i = 0; i < table.size(); ++i)
-            text = mgr_lang::replace_all(std::move(text), "{" + std::to_string(i + 1) + "}", text_form(table[i]));
+            text = mgr_lang::replace_all(std::move(text), placeholder(std::to_string(i + 1)), text_form(table[i]));
         return text;
     }
     std::map<long, const nlohmann::json*> positions;
@@ -46,8 +56,8 @@ std::string fill_table(std::string text, const nlohmann::json& table) {
         if (auto p = position_of(it.key())) positions[*p] = &it.value();
         else named.emplace_back(it.key(), &it.value());
     }
-    for (auto& [p, v] : positions) text = mgr_lang::replace_all(std::move(text), "{" + std::to_string(p) + "}", text_form(*v));
-    for (auto& [name, v] : named) text = mgr_lang::replace_all(std::move(text), "{" + name + "}", text_form(*v));
+    for (auto& [p, v] : positions) text = mgr_lang::replace_all(std::move(text), placeholder(std::to_string(p)), text_form(*v));
+    for (auto& [name, v] : named) text = mgr_lang::replace_all(std::move(text), placeholder(name), text_form(*v));
     return text;
 }
 
@@ -123,7 +133,7 @@ std::string mgr_lang::fill(std::string text, const std::vector<nlohmann::json>& 
     if (values.empty()) return text;
     if (values.front().is_structured()) return fill_table(std::move(text), values.front());
     for (size_t i = 0; i < values.size() && i < 6; ++i)
-        if (!values[i].is_null()) text = replace_all(std::move(text), "{" + std::to_string(i + 1) + "}", text_form(values[i]));
+        if (!values[i].is_null()) text = replace_all(std::move(text), placeholder(std::to_string(i + 1)), text_form(values[i]));
     return text;
 }
 

@@ -64,7 +64,9 @@ TEST_P(play_layout, complete_layout_stacks_its_parts_inside_the_panel) {
         EXPECT_TRUE(inside(stack[i].second, w, h, stack[i].first));
         EXPECT_GE(stack[i].second.y_min, panel.y_min) << stack[i].first << " above the panel";
         EXPECT_LE(stack[i].second.y_max, panel.y_max) << stack[i].first << " below the panel";
-        if (i > 0) EXPECT_LE(stack[i - 1].second.y_max, stack[i].second.y_min) << stack[i - 1].first << " runs into " << stack[i].first;
+        if (i > 0) {
+            EXPECT_LE(stack[i - 1].second.y_max, stack[i].second.y_min) << stack[i - 1].first << " runs into " << stack[i].first;
+        }
     }
     for (const char* id : {"btn_continue_big", "btn_continue"}) {
         auto b = bounds_of(root, id);

@@ -57,8 +57,9 @@ TEST_P(play_screens, menu_round_and_round_complete_as_a_player_sees_them) {
     ASSERT_TRUE(world.popup_open("pop_complete"));
     EXPECT_FALSE(world.shoot("complete_" + tag).empty());
     { auto p = world.text_problems(); EXPECT_TRUE(p.empty()) << "complete_" + tag << test::joined_problems(p); }
-    if (c.gametype != "riddle")
+    if (c.gametype != "riddle") {
         EXPECT_GT(picture_area(world.shown("grp_image")), 100 * 100) << "the solved picture is missing";
+    }
     platform::box button = shown_bounds(world, "btn_continue_big");
     if (button.empty()) button = shown_bounds(world, "btn_continue");
     EXPECT_TRUE(inside(button, w, h, "continue button"));

@@ -33,7 +33,9 @@ TEST_P(pop_complete_reward, a_first_clear_pays_and_flies_at_most_five_coins) {
     EXPECT_EQ(pop->coins().size(), c.flying);
     auto badge = pop->root()->find("spr_level_reward");
     EXPECT_EQ(badge->obj()->visible, !c.cleared_before);
-    if (badge->obj()->visible) EXPECT_EQ(pop->root()->find("lbl_reward")->getText(), "+" + std::to_string(c.paid));
+    if (badge->obj()->visible) {
+        EXPECT_EQ(pop->root()->find("lbl_reward")->getText(), "+" + std::to_string(c.paid));
+    }
     // The books are done whatever was paid.
     EXPECT_TRUE(w.levels().get_level_clear(3));
     EXPECT_EQ(w.stored_level(1), 4);

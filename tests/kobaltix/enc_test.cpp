@@ -154,8 +154,10 @@ TEST_P(enc_bad_setting, falls_back_to_the_built_in_value_and_logs_without_the_ke
     EXPECT_EQ(log.find("\r\n"), log.rfind("\r\n")) << "one line: " << log;
     if (c.settings.contains("storage_key") && c.settings["storage_key"].is_string()) {
         auto key = c.settings["storage_key"].get<std::string>();
-        if (!key.empty()) EXPECT_EQ(log.find(key), std::string::npos);
-        if (!key.empty()) EXPECT_EQ(printed.find(key), std::string::npos);
+        if (!key.empty()) {
+            EXPECT_EQ(log.find(key), std::string::npos);
+            EXPECT_EQ(printed.find(key), std::string::npos);
+        }
     }
 }
 

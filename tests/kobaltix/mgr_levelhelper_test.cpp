@@ -108,7 +108,9 @@ TEST(mgr_levelhelper, a_tool_use_marks_the_hint_flag_logs_and_offers_the_rate_pr
         EXPECT_EQ(ads->asks[0].call, "show_rate_after_use");
         EXPECT_EQ(ads->asks[0].tag, "usehint");
         EXPECT_EQ(ads->asks[0].scene, c.on_scene ? &screen : nullptr);
-        if (c.on_scene) EXPECT_EQ(ads->asks[0].params, (json{{"k", 1}}));
+        if (c.on_scene) {
+            EXPECT_EQ(ads->asks[0].params, (json{{"k", 1}}));
+        }
     }
 }
 

@@ -56,7 +56,9 @@ TEST_P(stored_json_reader, reads_every_form_and_reads_anything_else_as_null) {
     auto& cfg = env.reg->get<kx::syscfg>("kobaltix.syscfg");
     cfg.init();
     ASSERT_EQ(cfg.debug(), std::string(environment) == "simulator");
-    if (c.bytes) ASSERT_TRUE(platform::file_system::write_atomic(env.documents_file("f.jsn"), *c.bytes));
+    if (c.bytes) {
+        ASSERT_TRUE(platform::file_system::write_atomic(env.documents_file("f.jsn"), *c.bytes));
+    }
     testing::internal::CaptureStderr();
     auto value = env.reg->get<kx::mod_utils>("kobaltix.mod_utils").read_file_jsnobj("f.jsn", base_dir::documents);
     testing::internal::GetCapturedStderr();
