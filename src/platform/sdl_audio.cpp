@@ -5,10 +5,13 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <mutex>
 
@@ -58,19 +61,35 @@ void on_music_done() { note_end(music_marker); }
 
 int mixer_volume(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME)); }
 
+// Sound libraries write their own lines to stderr while they look for a device (ALSA
+// prints eight when there is no card); the platform says what happened in one line of
+// its own, so their chatter is sent to /dev/null while the device opens.
+class quiet_stderr {
+public:
+    quiet_stderr() {
+        std::fflush(stderr);
+        _saved = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~quiet_stderr() {
+        if (_saved < 0) return;
+        std::fflush(stderr);
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
+    }
+    quiet_stderr(const quiet_stderr&) = delete;
+    quiet_stderr& operator=(const quiet_stderr&) = delete;
+
+private:
+    int _saved = -1;
+};
+
 class sdl_audio_service : public audio_service {
 public:
     explicit sdl_audio_service(post_function post) : _alive(std::make_shared<bool>(true)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            _error = SDL_GetError();
-            return;
-        }
-        _subsystem = true;
-        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            _error = Mix_GetError();
-            return;
-        }
+        if (!open_device()) return;
         _opened = true;
         Mix_AllocateChannels(channel_count);
         auto box = std::make_shared<inbox>();
@@ -85,6 +104,21 @@ public:
         }
         Mix_ChannelFinished(on_channel_done);
         Mix_HookMusicFinished(on_music_done);
+    }
+
+    bool open_device() {
+        quiet_stderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            _error = SDL_GetError();
+            return false;
+        }
+        _subsystem = true;
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            _error = Mix_GetError();
+            return false;
+        }
+        return true;
     }
 
     ~sdl_audio_service() override {
