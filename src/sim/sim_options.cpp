@@ -7,10 +7,12 @@ namespace sim {
 std::string usage_text() {
     return R"(usage: guessgame [options]
   --app DIR            the build to play (apps/<gametype>; default apps/normal)
-  --data DIR           where documents, caches and temporary files live (a fresh DIR is a fresh install)
+  --data DIR           where documents, caches and temporary files live (a fresh DIR is a fresh install;
+                       default $XDG_DATA_HOME/guessgame/<gametype>, i.e. ~/.local/share/guessgame/<gametype>)
   --device k=v,...     the device profile: environment (simulator|device), platform (android|ios|mac|win),
-                       store (apple|google|amazon|none), model, hardware, build, pixels (WxH), inches,
-                       language, id
+                       store (apple|google|amazon|none), model, hardware, build, pixels (WxH; a landscape
+                       WxH is played as its portrait turn), inches, language, id, package (the app's
+                       package name; default com.kobaltix.<gametype>)
   --server URL         the maker's server base address (none: offline)
   --headless           no window; draws off screen for screenshots
   --fast               virtual clock, as fast as it can
@@ -28,6 +30,17 @@ namespace {
 bool parse_ms(const std::string& s, int64_t& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= 0;
+}
+
+// The game is a portrait game: a phone held sideways still shows it upright, so a
+// landscape screen is played as its portrait turn rather than stretched out of shape.
+void upright(parse_result& res) {
+    auto& d = res.options.device;
+    if (d.pixel_width <= d.pixel_height) return;
+    res.notice = "the game is played upright: pixels " + std::to_string(d.pixel_width) + "x" +
+                 std::to_string(d.pixel_height) + " are taken as " + std::to_string(d.pixel_height) + "x" +
+                 std::to_string(d.pixel_width);
+    std::swap(d.pixel_width, d.pixel_height);
 }
 
 }  // namespace
@@ -72,6 +85,7 @@ parse_result parse_command_line(int argc, const char* const* argv) {
             return res;
         }
     }
+    upright(res);
     return res;
 }
 
