@@ -133,8 +133,9 @@ void mod_share::show_mail(const share_record& rec) {
     platform::mail_request request{rec.title, rec.message + " " + rec.url, attachment};
     if (_engine.shares().mail(std::move(request), finisher())) return;
     alert("email_noaccount_title", "email_noaccount_message", "email_noaccount_button");
-    // No composer, no mail: the waiting screen is released as for a share given up.
-    finish("cancelled");
+    // No composer, no mail: the waiting screen is released as for a share given up, but
+    // nothing was shared, so the analytics hear of no completed share.
+    announce_later("cancelled");
 }
 
 platform::share_listener mod_share::finisher() {
@@ -154,6 +155,10 @@ void mod_share::alert(const std::string& title_key, const std::string& text_key,
 
 void mod_share::finish(const std::string& action) {
     _reg.get<mod_log_event>("kobaltix.mod_log_event").log_event("ShareComplete", {{"service_name", _service_name}});
+    announce_later(action);
+}
+
+void mod_share::announce_later(const std::string& action) {
     std::weak_ptr<mod_share*> self = _self;
     _utils.delay_scall([self, action] {
         if (auto alive = self.lock()) (*alive)->announce(action);

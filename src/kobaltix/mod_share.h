@@ -93,6 +93,8 @@ private:
     void alert(const std::string& title_key, const std::string& text_key, const std::string& button_key);
     // ShareComplete now, the result event 100 ms later.
     void finish(const std::string& action);
+    // The result event 100 ms later, with no analytics.
+    void announce_later(const std::string& action);
     void announce(const std::string& action);
     std::string path_of(const std::string& name, platform::base_dir dir);
     platform::share_listener finisher();

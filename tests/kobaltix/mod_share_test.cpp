@@ -310,6 +310,7 @@ TEST(mod_share_device, mail_without_an_account_tells_the_player_and_still_ends_t
     EXPECT_EQ(w.dialogs->top()->title, "No mail account");
     w.eng->advance(10);
     EXPECT_EQ(w.heard, share_world::result("email", "cancelled"));
+    EXPECT_TRUE(w.events_named("ShareComplete").empty()) << "nothing was shared";
 }
 
 TEST(mod_share_device, android_mail_attaches_the_copied_out_picture) {
