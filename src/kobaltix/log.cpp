@@ -179,13 +179,19 @@ bool log::on_android_device() const {
     return equals_ignoring_case(dev.platform, "android") && dev.environment == "device";
 }
 
+// The device's public folder, under the app's own package so that two apps' logs stay apart.
+std::string log::android_log_file(const char* kind) const {
+    const std::string& package = _engine.device().package_name;
+    return "/sdcard/Download/" + (package.empty() ? std::string("kobaltix") : package) + "." + kind + ".log";
+}
+
 std::string log::debug_log_file() const {
-    if (on_android_device()) return "/sdcard/Download/" + _package_name + ".debug.log";
+    if (on_android_device()) return android_log_file("debug");
     return _engine.files().path_for("debug.log", platform::base_dir::documents);
 }
 
 std::string log::error_log_file() const {
-    if (on_android_device()) return "/sdcard/Download/" + _package_name + ".error.log";
+    if (on_android_device()) return android_log_file("error");
     return _engine.files().path_for("error.log", platform::base_dir::documents);
 }
 

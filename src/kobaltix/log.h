@@ -73,15 +73,14 @@ public:
     static void write_log_file(const std::string& path, const std::string& text);
 
     // The app's package name, which names the log files on an Android device.
-    void set_package_name(std::string name) { _package_name = std::move(name); }
 
 private:
     std::string date_text() const;
     bool on_android_device() const;
+    std::string android_log_file(const char* kind) const;
 
     platform::engine& _engine;
     syscfg& _cfg;
-    std::string _package_name = "kobaltix";
 };
 
 }  // namespace kx

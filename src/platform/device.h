@@ -17,13 +17,14 @@ struct device_profile {
     std::string language = "en";
     std::string device_id = "0000simulator0000";
     std::string build_number = "1";
+    std::string package_name;  // the app's package (Android's application id); empty: not known
 
     bool is_simulator() const { return environment == "simulator"; }
 };
 
 // Reads "k=v,k=v" over a profile: environment, platform (android, ios, mac, win or the engine's
-// own name), store, model, hardware, build, pixels (WxH), width, height, inches, language, id. Gives an error text for an unknown
-// key or a bad value, empty on success.
+// own name), store, model, hardware, build, pixels (WxH), width, height, inches, language, id,
+// package. Gives an error text for an unknown key or a bad value, empty on success.
 std::string apply_device_spec(device_profile& d, const std::string& spec);
 
 }  // namespace platform

@@ -192,6 +192,7 @@ int run_simulator(sim_options opts) {
     }
     if (!windowed && opts.screenshot.empty() && opts.play.empty()) opts.screenshot = data_dir + "/screenshot.png";
 
+    if (opts.device.package_name.empty()) opts.device.package_name = "com.kobaltix." + fs::path(app_dir).filename().string();
     auto cfg = game::make_display_config(opts.device.pixel_width, opts.device.pixel_height);
     std::unique_ptr<platform::clock> clk;
     if (opts.fast) clk = std::make_unique<platform::virtual_clock>();

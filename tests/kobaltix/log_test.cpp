@@ -176,8 +176,9 @@ TEST_F(log_files, a_file_that_cannot_be_opened_is_skipped) {
 }
 
 TEST_F(log_files, paths_on_an_android_device_and_elsewhere) {
-    start(kx_test::on_device("Android"));
-    lg->set_package_name("com.maker.guess");
+    auto android = kx_test::on_device("Android");
+    android.package_name = "com.maker.guess";
+    start(android);
     EXPECT_EQ(lg->debug_log_file(), "/sdcard/Download/com.maker.guess.debug.log");
     EXPECT_EQ(lg->error_log_file(), "/sdcard/Download/com.maker.guess.error.log");
 
