@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
         std::cerr << "guessgame: " << parsed.error << "\n";
         return 2;
     }
+    if (!parsed.notice.empty()) std::cerr << "guessgame: " << parsed.notice << "\n";
     if (parsed.options.help) {
         std::cout << sim::usage_text();
         return 0;

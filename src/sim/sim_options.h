@@ -23,7 +23,8 @@ struct sim_options {
 
 struct parse_result {
     sim_options options;
-    std::string error;  // empty on success
+    std::string error;   // empty on success
+    std::string notice;  // something the options were taken to mean, to tell the person
 };
 
 parse_result parse_command_line(int argc, const char* const* argv);

@@ -27,6 +27,18 @@ TEST(command_line, options_are_read) {
     EXPECT_EQ(o.play, "p.txt");
 }
 
+// A sideways screen plays the portrait game upright, and says so; an upright one is kept.
+TEST(command_line, a_landscape_screen_is_taken_as_its_portrait_turn) {
+    auto r = parse({"--device", "pixels=1136x640"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.device.pixel_width, 640);
+    EXPECT_EQ(r.options.device.pixel_height, 1136);
+    EXPECT_NE(r.notice.find("taken as 640x1136"), std::string::npos) << r.notice;
+    auto upright = parse({"--device", "pixels=768x1024"});
+    EXPECT_EQ(upright.options.device.pixel_width, 768);
+    EXPECT_EQ(upright.notice, "");
+}
+
 TEST(command_line, mistakes_are_explained) {
     EXPECT_NE(parse({"--app"}).error.find("--app needs a value"), std::string::npos);
     EXPECT_NE(parse({"--quit-after", "soon"}).error.find("whole number"), std::string::npos);
