@@ -163,7 +163,9 @@ void kobaltix_private::do_response(const nlohmann::json& reply) {
             _reg.get<mod_kxext>("kobaltix.mod_kxext").ad_rewardedvideo_sort(*vs);
     }
     auto& actions = _reg.get<mod_action>("kobaltix.mod_action");
-    if (auto it = reply.find("actions"); it != reply.end()) {
+    // A member that is null is as good as absent: `"actions": null` still lets the update
+    // offer through.
+    if (auto it = reply.find("actions"); it != reply.end() && !it->is_null()) {
         actions.run_actions(*it);
         return;
     }

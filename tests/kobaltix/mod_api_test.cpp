@@ -314,9 +314,15 @@ TEST_F(update_offer, is_offered_by_its_interval_and_never_beside_actions) {
     int64_t before = sys("last_update_time").get<int64_t>();
     priv().do_response(with_actions);
     EXPECT_EQ(sys("last_update_time"), before);
+    // Null actions are no actions: the offer shows.
+    env->eng->advance(1000);
+    with_actions["actions"] = nullptr;
+    priv().do_response(with_actions);
+    EXPECT_EQ(sys("last_update_time"), now_s());
+    before = sys("last_update_time").get<int64_t>();
     // An interval holds it back until it has passed.
     data().set("appparams", "au_interval", 60);
-    env->eng->advance(58000);  // 59 s after the last offer
+    env->eng->advance(59000);  // 59 s after the last offer
     priv().do_response(offer);
     EXPECT_EQ(sys("last_update_time"), before);
     env->eng->advance(1000);
