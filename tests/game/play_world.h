@@ -68,9 +68,10 @@ inline int key_count(const std::string& gt) { return wide(gt) ? 16 : 14; }
 // The game on the virtual clock over its sample app, its content area that of the screen.
 class play_world {
 public:
-    play_world(const std::string& gametype, screen s) : _area(s) {
+    play_world(const std::string& gametype, screen s) : play_world(gametype, s, platform::device_profile{}) {}
+    // On a device of that profile (its pixels those of the screen).
+    play_world(const std::string& gametype, screen s, platform::device_profile device) : _area(s) {
         std::string src = KX_SOURCE_DIR;
-        platform::device_profile device;
         device.pixel_width = s.pixel_width();
         device.pixel_height = s.pixel_height();
         eng = std::make_unique<platform::engine>(
