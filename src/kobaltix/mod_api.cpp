@@ -157,6 +157,7 @@ void mod_api::request_send() {
     req.url = url;
     req.body = body;
     req.timeout_ms = _timeout_ms;
+    req.max_body_bytes = max_reply_bytes;
     req.headers = {{"Accept", "application/json; charset=UTF-8"},
                    {"X-api-ver", std::to_string(ver)},
                    {"X-signature", sign(url, body)},
@@ -176,6 +177,11 @@ void mod_api::on_complete(const platform::http_response& res) {
     if (!res.error.empty() || res.status < 200 || res.status >= 300) {
         _log.error("Request failed. Response code: " + std::to_string(res.status) + " is not valid (>=200 and <300)",
                    res.error);
+        do_request_failed(ticket);
+        return;
+    }
+    if (static_cast<int64_t>(res.body.size()) > max_reply_bytes) {
+        _log.error("Request failed. The reply is longer than " + std::to_string(max_reply_bytes) + " bytes");
         do_request_failed(ticket);
         return;
     }

@@ -23,6 +23,8 @@ public:
     static constexpr int64_t default_delay_ms = 2000;
     static constexpr int64_t retry_delay_ms = 20000;
     static constexpr int64_t request_timeout_ms = 180000;
+    // A reply is a few kilobytes of parameters and ad lists; anything near this is no reply.
+    static constexpr int64_t max_reply_bytes = 4 * 1024 * 1024;
 
     using reply_handler = std::function<void(const nlohmann::json& reply)>;
 

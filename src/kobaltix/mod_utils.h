@@ -146,8 +146,11 @@ public:
     // Unscrambles a text that begins with "zzz", then safe_jsn_decode.
     nlohmann::json jsn_zzz_decode(std::string_view text);
     // Drops a leading byte-order mark and parses the rest; a failure is logged as a failed
-    // safe call "safeJsnDecode" and gives null.
+    // safe call "safeJsnDecode" and gives null. Text nested deeper than max_json_depth
+    // is unreadable too: the writer and every walk over a value recurse, so nothing that
+    // deep may ever be held.
     nlohmann::json safe_jsn_decode(std::string_view text);
+    static constexpr int max_json_depth = 256;
 
     // ---- Platform codes, device identity and paths
 

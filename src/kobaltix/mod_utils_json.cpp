@@ -3,12 +3,35 @@
 #include "kobaltix/mod_utils.h"
 #include "kobaltix/syscfg.h"
 
+#include <stdexcept>
+
 namespace kx {
 
 namespace {
 
 constexpr std::string_view scrambled_mark = "zzz";
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// Whether the brackets of a JSON text nest deeper than limit, strings passed over. One
+// pass before parsing, so a hostile text costs no more than its length.
+bool nests_deeper_than(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -51,7 +74,11 @@ nlohmann::json mod_utils::jsn_zzz_decode(std::string_view text) {
 
 nlohmann::json mod_utils::safe_jsn_decode(std::string_view text) {
     if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
-    auto parsed = safe_call("safeJsnDecode", {}, [text] { return nlohmann::json::parse(text); });
+    auto parsed = safe_call("safeJsnDecode", {}, [text] {
+        if (nests_deeper_than(text, max_json_depth))
+            throw std::runtime_error("nested deeper than " + std::to_string(max_json_depth) + " levels");
+        return nlohmann::json::parse(text);
+    });
     return parsed.value ? std::move(*parsed.value) : nlohmann::json();
 }
 

@@ -17,6 +17,7 @@ struct http_request {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     int64_t timeout_ms = 180000;
+    int64_t max_body_bytes = 0;  // a longer answer is cut off and fails; 0: no limit
 };
 
 struct http_response {

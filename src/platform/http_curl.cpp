@@ -27,9 +27,19 @@ void global_init_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The answer so far and how long it may grow.
+struct body_sink {
+    std::string* body;
+    int64_t limit;
+};
+
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<body_sink*>(user);
+    size_t n = size * count;
+    // Handing back less than was given makes curl abort the transfer.
+    if (sink->limit > 0 && static_cast<int64_t>(sink->body->size() + n) > sink->limit) return 0;
+    sink->body->append(data, n);
+    return n;
 }
 
 }  // namespace
@@ -74,7 +84,8 @@ struct curl_http_client::impl {
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &res.body);
+        body_sink sink{&res.body, j.req.max_body_bytes};
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress_user);
@@ -82,8 +93,11 @@ struct curl_http_client::impl {
         if (rc == CURLE_OK) {
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &res.status);
         } else {
-            res.error = curl_easy_strerror(rc);
+            res.error = rc == CURLE_WRITE_ERROR && j.req.max_body_bytes > 0
+                            ? "the answer is longer than " + std::to_string(j.req.max_body_bytes) + " bytes"
+                            : curl_easy_strerror(rc);
             res.status = 0;
+            res.body.clear();
         }
         curl_slist_free_all(headers);
         curl_easy_cleanup(curl);

@@ -176,17 +176,23 @@ TEST_F(api, a_time_out_is_a_failure_and_retried) {
 }
 
 TEST_F(api, a_body_that_is_not_an_object_is_a_failure_and_retried) {
-    for (const char* body : {"not json", "null", "[1,2]", "42", "\"text\"", "", "{\"a\":"}) {
+    // Nested deeper than the reader takes, or longer than any reply: never held, never stored.
+    const std::string too_deep = R"({"params":{"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    const std::string too_long = R"({"aids":")" + std::string(kx::mod_api::max_reply_bytes, 'a') + "\"}";
+    for (const std::string& body : {std::string("not json"), std::string("null"), std::string("[1,2]"), std::string("42"),
+                                    std::string("\"text\""), std::string(), std::string("{\"a\":"), too_deep, too_long}) {
         fresh();
         start_real();
         data().set("sys", "aids", "kept");
+        std::string shown = body.substr(0, 40);
         server->reply(200, body);
-        ASSERT_TRUE(send_and_wait()) << body;
-        EXPECT_TRUE(sys("last_response_time").is_null()) << body;
-        EXPECT_EQ(sys("aids"), "kept") << body;
+        ASSERT_TRUE(send_and_wait()) << shown;
+        EXPECT_TRUE(sys("last_response_time").is_null()) << shown;
+        EXPECT_EQ(sys("aids"), "kept") << shown;
+        EXPECT_FALSE(data().get("appparams", "x").is_array()) << shown;
         server->reply(200, "{}");
         env->eng->advance(20000);
-        EXPECT_TRUE(client().is_sending()) << "no retry after " << body;
+        EXPECT_TRUE(client().is_sending()) << "no retry after " << shown;
         ASSERT_TRUE(wait_idle());
         EXPECT_EQ(server->count(), 2u);
     }
@@ -262,7 +268,7 @@ TEST_F(api, huge_and_deep_parameters_are_applied_whole) {
     nlohmann::json big = nlohmann::json::array();
     for (int i = 0; i < 100000; ++i) big.push_back(i);
     nlohmann::json deep = 1;
-    for (int i = 0; i < 300; ++i) deep = nlohmann::json::array({deep});
+    for (int i = 0; i < kx::mod_utils::max_json_depth - 3; ++i) deep = nlohmann::json::array({deep});
     priv().do_response({{"params", {{"big", big}, {"deep", deep}}}, {"aids", std::string(100000, 'a')}});
     EXPECT_EQ(data().get("appparams", "big").size(), 100000u);
     EXPECT_EQ(data().get("appparams", "deep"), deep);

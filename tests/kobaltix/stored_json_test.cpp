@@ -69,6 +69,11 @@ TEST_P(stored_json_reader, reads_every_form_and_reads_anything_else_as_null) {
 
 const nlohmann::json sample = {{"point", 120}, {"name", "Zoë"}, {"packs", {1, 2, 3}}};
 
+std::string nested(int depth, const std::string& inner = "1") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+const int max_depth = kx::mod_utils::max_json_depth;
+
 INSTANTIATE_TEST_SUITE_P(
     forms, stored_json_reader,
     ::testing::Combine(
@@ -87,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                           read_case{"bom_before_zzz", bom + scrambled(sample.dump()), nullptr, true},
                           read_case{"missing", std::nullopt, nullptr, false},
                           read_case{"array", "[1,\"two\",3]", nlohmann::json({1, "two", 3}), false},
-                          read_case{"number", scrambled("42"), 42, false}),
+                          read_case{"number", scrambled("42"), 42, false},
+                          // Deeper than the reader takes is unreadable, however it is stored;
+                          // brackets inside a text are no nesting.
+                          read_case{"deepest_read", nested(max_depth), nlohmann::json::parse(nested(max_depth)), false},
+                          read_case{"one_too_deep", nested(max_depth + 1), nullptr, true},
+                          read_case{"hostile_depth", scrambled(nested(100000)), nullptr, true},
+                          read_case{"brackets_in_a_text", "[\"" + std::string(1000, '[') + "\"]",
+                                    nlohmann::json::array({std::string(1000, '[')}), false}),
         ::testing::Values("device", "simulator")),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param);
