@@ -83,7 +83,9 @@ tui_node_ptr mgr_tui::loadtui(const std::string& path, tui_handler onTUIEvent, t
     options->onTUIEvent = onTUIEvent ? std::move(onTUIEvent) : [](tui_event&) { return false; };
     (*doc)["filename"] = layout_name(path);
 
-    auto root = newTUIObject(*doc, nullptr, options);
+    tui_build build{*this, options};
+    build.open_layouts.push_back(path);
+    auto root = build.build(*doc, nullptr);
     if (!root) return nullptr;
     root->sequences = field(*doc, "sequences");
     root->timelineautoplayloop = field(*doc, "timelineautoplayloop");

@@ -19,6 +19,7 @@ tui_node_ptr mgr_tui_0::loadtui(const std::string& path, tui_handler onTUIEvent,
     options->onTUIEvent = onTUIEvent ? std::move(onTUIEvent) : [](tui_event&) { return false; };
     (*doc)["filename"] = mgr_tui::layout_name(path);
     tui_build build{tui, options, true};
+    build.open_layouts.push_back(path);
     return build.build(*doc, nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "kobaltix/tui_build.h"
 
+#include <algorithm>
+
 #include "kobaltix/log.h"
 #include "kobaltix/mgr_audio.h"
 #include "kobaltix/mgr_lang.h"
@@ -297,14 +299,7 @@ tui_node_ptr new_tui(tui_build& b, json& entry, tui_node* parent) {
     auto node = make_node("tui", g);
     node->set_content_group(g.get());
     assemble(b, node, entry, parent);
-    std::string path = text_or(field(entry, "tui"));
-    json* doc = b.mgr.cached_document(path);
-    if (!doc) {
-        b.report(entry, "nested layout not found", path);
-        return node;
-    }
-    (*doc)["filename"] = mgr_tui::layout_name(path);
-    node->adopt(b.build(*doc, node.get()));
+    if (auto inner = b.build_nested(entry, text_or(field(entry, "tui")), node.get())) node->adopt(inner);
     return node;
 }
 
@@ -458,6 +453,27 @@ tui_node_ptr tui_build::build(json& entry, tui_node* parent) {
         return nullptr;
     }
     return it->second(*this, entry, parent);
+}
+
+tui_node_ptr tui_build::build_nested(const json& entry, const std::string& path, tui_node* parent) {
+    if (std::find(open_layouts.begin(), open_layouts.end(), path) != open_layouts.end()) {
+        report(entry, "the layout includes itself; the node is left out", path);
+        return nullptr;
+    }
+    if (open_layouts.size() >= max_nesting) {
+        report(entry, "layouts nest deeper than " + std::to_string(max_nesting) + "; the node is left out", path);
+        return nullptr;
+    }
+    json* doc = mgr.cached_document(path);
+    if (!doc) {
+        report(entry, "nested layout not found", path);
+        return nullptr;
+    }
+    (*doc)["filename"] = mgr_tui::layout_name(path);
+    open_layouts.push_back(path);
+    auto tree = build(*doc, parent);
+    open_layouts.pop_back();
+    return tree;
 }
 
 void tui_build::report(const json& entry, const std::string& what, const json& detail) {

@@ -19,9 +19,17 @@ struct tui_build {
     // The older layout form: fewer kinds, another assembly order, placement by reference
     // points, and a missing size entry that means the whole parent.
     bool older = false;
+    // The layout files being built, outermost first: a nested layout already among them
+    // would build itself for ever.
+    std::vector<std::string> open_layouts = {};
+    static constexpr size_t max_nesting = 8;
 
     // newTUIObject: dispatches by the entry's kind; nothing for a kind no builder knows.
     tui_node_ptr build(nlohmann::json& entry, tui_node* parent);
+    // The tree of the layout file `path` named by the entry (a nested layout or a scroll
+    // view's content), built under parent. Nothing, and an error line naming the file,
+    // when the file is missing, is already open above this entry, or nests too deep.
+    tui_node_ptr build_nested(const nlohmann::json& entry, const std::string& path, tui_node* parent);
 
     // An error line naming the layout file and the node.
     void report(const nlohmann::json& entry, const std::string& what, const nlohmann::json& detail = nullptr);

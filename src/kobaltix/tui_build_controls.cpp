@@ -251,14 +251,7 @@ tui_node_ptr tui_new_scrollview(tui_build& b, json& entry, tui_node* parent) {
     });
     tui_assemble(b, node, entry, parent);
 
-    std::string path = text_or(field(entry, "tui"));
-    json* doc = b.mgr.cached_document(path);
-    if (!doc) {
-        b.report(entry, "scroll content layout not found", path);
-        return node;
-    }
-    (*doc)["filename"] = mgr_tui::layout_name(path);
-    auto content = b.build(*doc, node.get());
+    auto content = b.build_nested(entry, text_or(field(entry, "tui")), node.get());
     if (!content) return node;
     // The content takes the scroll view's id, after its labels were translated by its own.
     content->id = node->id;

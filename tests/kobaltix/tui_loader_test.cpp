@@ -2,6 +2,7 @@
 // translation by full id, nested and scroll-content layouts, and the sequences' seam.
 #include "kobaltix/mgr_lang.h"
 #include "kobaltix/mgr_res.h"
+#include "kobaltix/tui_build.h"
 #include "kobaltix/ui_label.h"
 #include "platform/scroll_view.h"
 #include "tui_env.h"
@@ -187,6 +188,64 @@ TEST_F(tui_loader, nested_layouts_are_named_by_their_own_file) {
     EXPECT_EQ(nested_root->parent_obj(), slot1.get());
     EXPECT_DOUBLE_EQ(slot1->tui_content->width, env.env.eng->content_width() / 2);
     EXPECT_DOUBLE_EQ(nested_root->tui_content->width, slot1->tui_content->width);
+}
+
+// A layout that names itself, directly or round a ring, or a chain of nested layouts
+// deeper than any screen needs, loads once: the node that would go round again is left out
+// and logged with its file, in both forms and for both kinds that nest a file.
+struct nesting_case {
+    const char* label;
+    const char* kind;  // "tui" or "scrollview"
+    bool older;
+    bool ring;  // a.tui -> b.tui -> a.tui, else a.tui -> a.tui
+};
+
+class tui_nesting : public testing::TestWithParam<nesting_case> {
+protected:
+    kx_test::tui_env env;
+};
+
+json nesting_doc(const nesting_case& c, const std::string& id, const std::string& names) {
+    json doc = document({node("label", "lbl_" + id, {{"text", id}, {"boxsize", {40, 20}}}),
+                         node(c.kind, "nest_" + id, {{"tui", names}, {"boxsize", {50, 50, 1}}})});
+    if (c.older) doc.erase("ver");
+    return doc;
+}
+
+TEST_P(tui_nesting, a_layout_that_includes_itself_loads_once_and_names_its_file) {
+    const auto& c = GetParam();
+    env.layout("a.tui", nesting_doc(c, "a", c.ring ? "b.tui" : "a.tui"));
+    env.layout("b.tui", nesting_doc(c, "b", "a.tui"));
+    auto root = env.load("a.tui");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->find("lbl_a"));
+    EXPECT_EQ(root->find("lbl_b") != nullptr, c.ring);
+    std::string log = env.error_log();
+    EXPECT_NE(log.find(c.ring ? "b.tui: node nest_b" : "a.tui: node nest_a"), std::string::npos) << log;
+    EXPECT_NE(log.find("includes itself"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(both_forms, tui_nesting,
+                         testing::Values(nesting_case{"self", "tui", false, false},
+                                         nesting_case{"ring", "tui", false, true},
+                                         nesting_case{"scroll_self", "scrollview", false, false},
+                                         nesting_case{"scroll_ring", "scrollview", false, true},
+                                         nesting_case{"older_self", "tui", true, false},
+                                         nesting_case{"older_scroll_ring", "scrollview", true, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(tui_loader, a_chain_of_nested_layouts_stops_at_the_depth_limit) {
+    const size_t files = kx::tui_build::max_nesting + 4;
+    for (size_t i = 0; i < files; ++i)
+        env.layout("n" + std::to_string(i) + ".tui",
+                   document({node("label", "lbl" + std::to_string(i), {{"text", "x"}, {"boxsize", {10, 10}}}),
+                             node("tui", "slot" + std::to_string(i), {{"tui", "n" + std::to_string(i + 1) + ".tui"}})}));
+    auto root = env.load("n0.tui");
+    ASSERT_TRUE(root);
+    const size_t deepest = kx::tui_build::max_nesting - 1;
+    EXPECT_TRUE(root->find("lbl" + std::to_string(deepest)));
+    EXPECT_FALSE(root->find("lbl" + std::to_string(deepest + 1)));
+    EXPECT_NE(env.error_log().find("nest deeper than"), std::string::npos);
 }
 
 TEST_F(tui_loader, a_scroll_view_holds_its_content_layout_under_its_own_id) {
