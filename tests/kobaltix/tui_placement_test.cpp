@@ -40,6 +40,13 @@ struct origin_case {
 const origin_case origin_cases[] = {
     {"group centred on its anchor point",
      node("group", "it", {{"boxsize", {200, 100, 0}}, {"anchor", {0.5, 0.5}}, {"pos", {100, 50, 0}}}), 0, 200, 200, 100},
+    // Codes out of any range (too big even for an int) read as missing ones, 0: as above.
+    {"modes too big for any code",
+     node("group", "it", {{"boxsize", {200, 100, 1e10}}, {"anchor", {0.5, 0.5}}, {"pos", {100, 50, -1e300}}}), 0, 200,
+     200, 100},
+    {"units too big for any code",
+     node("group", "it", {{"boxsize", {200, 100, 0}}, {"anchor", {0.5, 0.5}}, {"pos", {100, 50, 1e10, "9e99"}}}), 0,
+     200, 200, 100},
     {"the same group at twice the scale",
      node("group", "it",
           {{"boxsize", {200, 100, 0}}, {"anchor", {0.5, 0.5}}, {"pos", {100, 50, 0}}, {"scale", {2, 2}}}),
