@@ -1,17 +1,33 @@
 #include "sim/play_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
+#include <vector>
 
 namespace sim {
 
 namespace {
 
+// One idea of white space for the whole parser: a step and its argument are split, trimmed
+// and counted by the same characters, so no blank can pass for an argument.
+constexpr const char* blanks = " \t\r\f\v";
+
 std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
+    size_t b = s.find_first_not_of(blanks);
     if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r");
+    size_t e = s.find_last_not_of(blanks);
     return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> words_of(const std::string& s) {
+    std::vector<std::string> out;
+    for (size_t b = s.find_first_not_of(blanks); b != std::string::npos; b = s.find_first_not_of(blanks, b)) {
+        size_t e = std::min(s.find_first_of(blanks, b), s.size());
+        out.push_back(s.substr(b, e - b));
+        b = e;
+    }
+    return out;
 }
 
 bool parse_number(const std::string& s, double& out) {
@@ -21,21 +37,19 @@ bool parse_number(const std::string& s, double& out) {
 
 // The step of one line, or an error text.
 std::string parse_line(const std::string& line, play_step& step) {
-    std::string word = line.substr(0, line.find_first_of(" \t"));
+    std::string word = line.substr(0, line.find_first_of(blanks));
     std::string rest = trim(line.substr(word.size()));
     if (word == "tap") {
-        if (rest.empty()) return "tap needs a node id or X Y";
-        std::istringstream ss(rest);
-        std::string a, b, extra;
-        ss >> a >> b >> extra;
-        if (!b.empty()) {
-            if (!extra.empty() || !parse_number(a, step.x) || !parse_number(b, step.y))
+        auto args = words_of(rest);
+        if (args.empty()) return "tap needs a node id or X Y";
+        if (args.size() > 1) {
+            if (args.size() > 2 || !parse_number(args[0], step.x) || !parse_number(args[1], step.y))
                 return "tap X Y needs two numbers";
             step.kind = play_step::tap_point;
             return {};
         }
         step.kind = play_step::tap_id;
-        step.arg = a;
+        step.arg = args[0];
         return {};
     }
     if (word == "tap-text") {

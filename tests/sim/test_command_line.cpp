@@ -75,6 +75,12 @@ TEST(play_script, a_bad_line_is_named_with_its_number) {
     } cases[] = {
         {"tap 1 2 3", "line 1: tap X Y needs two numbers"},
         {"tap\n", "line 1: tap needs"},
+        // Any blank after a step is no argument.
+        {"tap \f", "line 1: tap needs"},
+        {"tap\v\v", "line 1: tap needs"},
+        {"tap-text \f\t", "line 1: tap-text needs"},
+        {"dump \v", "line 1: dump needs a file name"},
+        {"tap 1\f2\v3", "line 1: tap X Y needs two numbers"},
         {"wait 1\nwait soon", "line 2: wait needs a whole number"},
         {"wait -5", "line 1: wait needs"},
         {"key home", "line 1: key knows only 'back'"},
