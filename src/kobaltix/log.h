@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <source_location>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,6 @@ public:
     // Appends the text and CR LF as they are; a file that cannot be opened is skipped.
     static void write_log_file(const std::string& path, const std::string& text);
 
-    // The app's package name, which names the log files on an Android device.
 
 private:
     std::string date_text() const;
@@ -81,6 +81,9 @@ private:
 
     platform::engine& _engine;
     syscfg& _cfg;
+    // The engine may outlive this module (tests make a new world per test): what the
+    // file system is handed checks this first.
+    std::shared_ptr<log*> _self = std::make_shared<log*>(this);
 };
 
 }  // namespace kx

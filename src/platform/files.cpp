@@ -25,7 +25,25 @@ std::string file_system::dir_path(base_dir dir) const {
     return _data;
 }
 
+bool is_inside_name(const std::string& name) {
+    if (!name.empty() && name.front() == '/') return false;
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    for (size_t from = 0; from <= name.size();) {
+        size_t end = std::min(name.find('/', from), name.size());
+        if (name.compare(from, end - from, "..") == 0) return false;
+        from = end + 1;
+    }
+    return true;
+}
+
+bool file_system::refuse(const std::string& name) const {
+    if (is_inside_name(name)) return false;
+    if (_refused) _refused(name);
+    return true;
+}
+
 std::optional<std::string> file_system::find_resource(const std::string& name) const {
+    if (refuse(name)) return std::nullopt;
     for (auto& root : _roots) {
         std::string p = root + "/" + name;
         if (exists(p)) return p;
@@ -34,6 +52,7 @@ std::optional<std::string> file_system::find_resource(const std::string& name) c
 }
 
 std::string file_system::path_for(const std::string& name, base_dir dir) const {
+    if (refuse(name)) return {};
     if (dir == base_dir::resource) {
         if (auto found = find_resource(name)) return *found;
     }

@@ -2,6 +2,7 @@
 // The app's directories. Resources are read-only and an overlay of folders (the build's
 // own folder over the framework's assets); documents, caches and temporary files live
 // under the data directory and all persist on the desktop.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,16 +11,24 @@ namespace platform {
 
 enum class base_dir { resource, documents, caches, temporary };
 
+// A name that stays inside the directory it is looked up in: not absolute, no ".." step,
+// no backslash and no NUL. Names come from layouts, level tables, string tables and the
+// server, and none of them may reach a file outside the app's folders.
+bool is_inside_name(const std::string& name);
+
 class file_system {
 public:
     // resource_roots: first match wins. data_root: holds documents/, caches/, tmp/.
     file_system(std::vector<std::string> resource_roots, std::string data_root);
 
     // Path of a name in a directory. For resources, the first root holding the file, or
-    // the first root when none does (so a path is given for a missing file too).
+    // the first root when none does (so a path is given for a missing file too). A name
+    // that would leave the directory gives no path: "".
     std::string path_for(const std::string& name, base_dir dir = base_dir::resource) const;
-    // nullopt when no resource root holds the file.
+    // nullopt when no resource root holds the file, or the name would leave the folders.
     std::optional<std::string> find_resource(const std::string& name) const;
+    // Told of every name refused for leaving its directory (the framework logs them).
+    void set_refused_listener(std::function<void(const std::string&)> listener) { _refused = std::move(listener); }
     std::string dir_path(base_dir dir) const;
     const std::vector<std::string>& resource_roots() const { return _roots; }
     const std::string& data_root() const { return _data; }
@@ -36,8 +45,10 @@ public:
     [[nodiscard]] static bool copy(const std::string& from, const std::string& to);
 
 private:
+    bool refuse(const std::string& name) const;
     std::vector<std::string> _roots;
     std::string _data;
+    std::function<void(const std::string&)> _refused;
 };
 
 }  // namespace platform

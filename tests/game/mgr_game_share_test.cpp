@@ -334,9 +334,12 @@ TEST(mgr_game_share, a_picture_name_from_the_strings_never_leads_out_of_the_temp
         const char* share_image;
         const char* shipped_copy;  // where its ".txt" copy lies in the resources
         const char* img_file;      // what goes to the share
+        bool copied;               // the picture was copied there
     } cases[] = {
-        {"tiny.png", "tiny.png.txt", ""},  // shorter than the folder it should start with
-        {"res/share/../../escape.png", "escape.png.txt", "escape.png"},
+        {"tiny.png", "tiny.png.txt", "", false},  // shorter than the folder it should start with
+        // A name with a ".." step is missing as a resource, though a file lies there.
+        {"res/share/../../escape.png", "escape.png.txt", "escape.png", false},
+        {"res/share/inside.png", "res/share/inside.png.txt", "inside.png", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.share_image);
@@ -349,9 +352,7 @@ TEST(mgr_game_share, a_picture_name_from_the_strings_never_leads_out_of_the_temp
         EXPECT_EQ(w.shared()->img_dir, platform::base_dir::temporary);
         std::filesystem::path tmp = w.eng->files().dir_path(platform::base_dir::temporary);
         EXPECT_FALSE(std::filesystem::exists(tmp / "../../escape.png"));
-        if (*c.img_file) {
-            EXPECT_TRUE(std::filesystem::exists(tmp / c.img_file));
-        }
+        EXPECT_EQ(std::filesystem::exists(tmp / c.img_file) && *c.img_file, c.copied);
         // The share still goes out, with its text.
         EXPECT_EQ(w.eng->shares().shares().size(), 1u);
     }

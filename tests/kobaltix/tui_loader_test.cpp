@@ -360,6 +360,22 @@ TEST_F(tui_loader, a_tip_shows_in_the_middle_of_the_screen_and_fades_away) {
     EXPECT_TRUE(tip->removed());
 }
 
+// A layout may not reach out of the app's folders for a picture or a nested layout, though
+// the files are there: both are missing, and the log says why.
+TEST_F(tui_loader, names_that_leave_the_resource_folder_are_missing) {
+    env.png("../../secret.png", 8, 8);
+    env.env.write_resource("../outer.tui", document({node("group", "stolen")}).dump());
+    env.layout("t.tui", document({node("sprite", "pic", {{"image", {"", "../../secret.png"}}}),
+                                  node("tui", "nested", {{"tui", "../../outer.tui"}}), node("group", "next")}));
+    auto root = env.load("t.tui");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->find("next"));
+    EXPECT_FALSE(root->find("stolen"));
+    auto pic = root->find("pic");
+    EXPECT_TRUE(!pic || pic->obj()->width() == 0) << "a picture from outside was shown";
+    EXPECT_NE(env.error_log().find("leaves its folder"), std::string::npos) << env.error_log();
+}
+
 TEST_F(tui_loader, text_fields_are_left_out_for_now) {
     env.layout("t.tui", document({node("inputtext", "field", {{"boxsize", {100, 30}}}), node("group", "next")}));
     auto root = env.load("t.tui");

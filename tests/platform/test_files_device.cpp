@@ -20,6 +20,39 @@ TEST(files, resources_resolve_through_the_overlay_first_match_wins) {
     EXPECT_EQ(fs.path_for("missing.png"), app / "missing.png");  // a path even for a missing file
 }
 
+// Names from outside data never reach a file outside the app's folders: a refused name is
+// missing as a resource, has no path in any directory, and is reported once.
+TEST(files, a_name_that_leaves_its_folder_is_refused_and_reported) {
+    test::temp_dir top;
+    top.write("res/inside.png", "in");
+    top.write("secret.png", "out");
+    file_system fs({top / "res"}, top / "data");
+    std::vector<std::string> refused;
+    fs.set_refused_listener([&](const std::string& n) { refused.push_back(n); });
+    struct name_case {
+        std::string name;
+        bool inside;
+    } cases[] = {
+        {"inside.png", true},       {"a/b..c/d.png", true},    {"..x/y", true},     {"./inside.png", true},
+        {"../secret.png", false},   {"a/../../secret.png", false}, {"res/..", false}, {"..", false},
+        {top / "secret.png", false}, {"a\\b.png", false},    {std::string("a\0b", 3), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_inside_name(c.name), c.inside) << c.name;
+        refused.clear();
+        bool found = fs.find_resource(c.name).has_value();
+        std::string path = fs.path_for(c.name, base_dir::documents);
+        if (c.inside) {
+            EXPECT_TRUE(refused.empty()) << c.name;
+            EXPECT_FALSE(path.empty()) << c.name;
+        } else {
+            EXPECT_FALSE(found) << c.name;
+            EXPECT_EQ(path, "") << c.name;
+            EXPECT_EQ(refused, (std::vector<std::string>{c.name, c.name})) << c.name;
+        }
+    }
+}
+
 TEST(files, data_directories_exist_under_the_data_root) {
     test::temp_dir data;
     file_system fs({}, data.path());
