@@ -5,6 +5,7 @@
 #include "kobaltix/values.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace kx {
 
@@ -127,7 +128,21 @@ nlohmann::json c_settings::get_default(const std::string& key) const { return fi
 
 bool c_settings::save() {
     if (_filename.empty()) return true;
-    return _utils.write_file_jsnobj(_filename, _filedir, _settings);
+    if (_held) {
+        _changed_while_held = true;
+        return true;
+    }
+    // The copy after the file: a kill between the two leaves the new file, or the old file
+    // and a copy one save older, all of them whole.
+    std::string text = _utils.jsn_zzz_encode(_settings);
+    for (const std::string& name : {_filename, _filename + copy_suffix}) {
+        std::string path = _utils.path_for_file_safe(name, _filedir);
+        if (!platform::file_system::write_atomic(path, text)) {
+            _log.error("c_settings: cannot write", path);
+            return false;
+        }
+    }
+    return true;
 }
 
 nlohmann::json c_settings::read_table(const std::string& name, platform::base_dir dir) const {
@@ -142,8 +157,42 @@ nlohmann::json c_settings::read_table(const std::string& name, platform::base_di
     return table;
 }
 
+nlohmann::json c_settings::load_saved() {
+    if (_filename.empty()) return nlohmann::json::object();
+    std::string path = _utils.path_for_file_safe(_filename, _filedir);
+    bool present = platform::file_system::exists(path);
+    nlohmann::json table = present ? _utils.read_file_jsnobj(_filename, _filedir) : nlohmann::json();
+    if (table.is_object()) {
+        drop_nulls(table);
+        return table;
+    }
+    std::string why = present ? "unreadable, kept as " + keep_aside(path) : "gone";
+    std::string copy_name = _filename + copy_suffix;
+    std::string copy_path = _utils.path_for_file_safe(copy_name, _filedir);
+    if (!platform::file_system::exists(copy_path)) {
+        if (present) _log.error("c_settings: " + path + " " + why + "; no copy to read, starting empty");
+        return nlohmann::json::object();
+    }
+    nlohmann::json copy = _utils.read_file_jsnobj(copy_name, _filedir);
+    if (!copy.is_object()) {
+        _log.error("c_settings: " + path + " " + why + "; its copy is unreadable too, kept as " + keep_aside(copy_path) +
+                   ", starting empty");
+        return nlohmann::json::object();
+    }
+    _log.error("c_settings: " + path + " " + why + "; its last good copy is read");
+    drop_nulls(copy);
+    return copy;
+}
+
+std::string c_settings::keep_aside(const std::string& path) const {
+    std::string aside = path + unreadable_suffix;
+    for (int n = 2; platform::file_system::exists(aside); ++n) aside = path + unreadable_suffix + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return path + " (could not be moved)";
+    return aside;
+}
+
 void c_settings::load() {
-    _settings = read_table(_filename, _filedir);
+    _settings = load_saved();
     _defsettings = read_table(_filenamedef, platform::base_dir::resource);
 }
 

@@ -7,12 +7,18 @@
 // Values are JSON. `get` gives a copy: a caller that changes a list or object it got must
 // store it again with `set` to have it saved, as the game does with its per-stage tables.
 // Null is never stored: storing null removes the saved value, so the default shows again.
+//
+// Each save also writes the same values to "<file>.bak". A file that cannot be read at
+// load (damaged on the device, or cut by a writer other than ours) is kept aside under
+// "<file>.unreadable" and an error is logged; the copy is read in its place, so a damaged
+// file costs the player nothing and is never overwritten unseen.
 #include "platform/files.h"
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kx {
@@ -50,11 +56,22 @@ public:
     std::vector<std::string> get_all_keys() const;
     nlohmann::json get_default(const std::string& key) const;
 
-    // Writes the saved values to the file; false when it could not (the values stay in
-    // memory). True with no file to write.
+    // Writes the saved values to the file and its copy; false when it could not (the values
+    // stay in memory). True with no file to write. While held, nothing is written: the
+    // holder writes the section when it lets go (see mod_data::unit).
     bool save();
-    // A missing or unreadable file, or one whose JSON is no object, gives an empty table.
+    // The file, else its copy when the file is unreadable (kept aside) or gone; with
+    // neither, or neither one an object, an empty table.
     void load();
+
+    void hold() { _held = true; }
+    // Ends the hold; true when something changed during it and is still to be written.
+    bool let_go() {
+        _held = false;
+        return std::exchange(_changed_while_held, false);
+    }
+    static constexpr const char* copy_suffix = ".bak";
+    static constexpr const char* unreadable_suffix = ".unreadable";
 
     const std::string& filename() const { return _filename; }
     platform::base_dir filedir() const { return _filedir; }
@@ -64,6 +81,9 @@ public:
 
 private:
     nlohmann::json read_table(const std::string& name, platform::base_dir dir) const;
+    nlohmann::json load_saved();
+    // Renames a damaged file out of the way; the name it now has.
+    std::string keep_aside(const std::string& path) const;
     // The saved object of the key, made when missing; nullptr when the saved value is
     // something else.
     nlohmann::json* saved_object(const std::string& key, const char* operation);
@@ -77,6 +97,7 @@ private:
     std::string _filenamedef;
     nlohmann::json _settings = nlohmann::json::object();
     nlohmann::json _defsettings = nlohmann::json::object();
+    bool _held = false, _changed_while_held = false;
 };
 
 }  // namespace kx

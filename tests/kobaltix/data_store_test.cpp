@@ -4,6 +4,7 @@
 #include "kobaltix/enc.h"
 #include "kobaltix/mod_appinfo.h"
 #include "kobaltix/mod_data.h"
+#include "kobaltix/mod_utils.h"
 #include "kobaltix/syscfg.h"
 
 #include "fw_env.h"
@@ -198,7 +199,7 @@ const operation_case operation_cases[] = {
 TEST_P(data_store, every_operation_reads_back_after_a_fresh_start) {
     for (const auto& c : operation_cases) {
         SCOPED_TRACE(c.label);
-        for (auto* name : {"app.jsn", "appparams_google.jsn"}) {
+        for (std::string name : {"app.jsn", "appparams_google.jsn", "app.jsn.bak", "appparams_google.jsn.bak"}) {
             std::filesystem::remove(env.eng->files().path_for(name, base_dir::documents));
             std::filesystem::remove(env.eng->files().path_for(name, base_dir::caches));
         }
@@ -282,22 +283,35 @@ struct damaged_case {
 
 class data_store_damaged : public ::testing::TestWithParam<damaged_case> {};
 
-TEST_P(data_store_damaged, a_damaged_saved_file_shows_the_defaults_and_the_next_change_mends_it) {
+// A file damaged on the device costs the player nothing: the copy of the last save is read,
+// the damaged file is kept aside (never overwritten), and the next change mends the file.
+// With no copy to fall back on, the defaults show and the damaged file is kept all the same.
+TEST_P(data_store_damaged, a_damaged_file_is_kept_aside_and_its_last_good_copy_read) {
     fw_env env(kx_test::on_device());
     env.write_resource(params_defaults, shipped_params.dump());
+    const std::string& bytes = GetParam().bytes;
     std::string path = env.eng->files().path_for("appparams_google.jsn", base_dir::caches);
-    ASSERT_TRUE(platform::file_system::write_atomic(path, GetParam().bytes));
     testing::internal::CaptureStderr();
-    {
-        app_run run(env);
-        EXPECT_EQ(run.data->get_all("appparams"), shipped_params);
-        run.data->set("appparams", "c", 3);
-    }
-    app_run later(env);
-    testing::internal::GetCapturedStderr();
+    { app_run(env).data->set("appparams", "c", 3); }
+    ASSERT_TRUE(platform::file_system::write_atomic(path, bytes));
     auto expected = shipped_params;
     expected["c"] = 3;
-    EXPECT_EQ(later.data->get_all("appparams"), expected);
+    {
+        app_run run(env);
+        EXPECT_EQ(run.data->get_all("appparams"), expected);
+        EXPECT_EQ(fw_env::slurp(path + ".unreadable"), bytes);
+        EXPECT_NE(fw_env::slurp(env.documents_file("error.log")).find("last good copy"), std::string::npos);
+        run.data->set("appparams", "d", 4);
+    }
+    expected["d"] = 4;
+    EXPECT_EQ(app_run(env).data->get_all("appparams"), expected);
+    EXPECT_EQ(fw_env::slurp(path + ".unreadable"), bytes);
+
+    std::filesystem::remove(path + ".bak");
+    ASSERT_TRUE(platform::file_system::write_atomic(path, bytes));
+    EXPECT_EQ(app_run(env).data->get_all("appparams"), shipped_params);
+    EXPECT_EQ(fw_env::slurp(path + ".unreadable2"), bytes);
+    testing::internal::GetCapturedStderr();
 }
 
 std::string scrambled_text(const std::string& text) { return "zzz" + kx::scrambler().encode(text); }
@@ -309,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                       damaged_case{"truncated_scrambled", scrambled_text(R"({"a": 5, "b": 6})").substr(0, 9)},
                       damaged_case{"truncated_plain", R"({"a": 5, "b")"},
                       damaged_case{"array", "[1, 2]"}, damaged_case{"number", scrambled_text("12")},
-                      damaged_case{"text", "\"just words\""}),
+                      damaged_case{"text", "\"just words\""},
+                      damaged_case{"nested_too_deep", std::string(100000, '[') + std::string(100000, ']')}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct defaults_case {
@@ -378,6 +393,51 @@ TEST(mod_data, a_second_add_setting_of_a_name_leaves_the_first_section) {
     EXPECT_EQ(s->filename(), "app.jsn");
     EXPECT_TRUE(run.data->get("app", "a").is_null());
     EXPECT_FALSE(std::filesystem::exists(env.eng->files().path_for("other.jsn", base_dir::caches)));
+}
+
+// ---- changes across sections, written as one
+
+TEST(mod_data, a_unit_writes_its_sections_when_it_ends_and_leaves_no_journal) {
+    fw_env env(kx_test::on_device());
+    app_run run(env);
+    std::string app = env.documents_file("app.jsn");
+    std::string params = env.eng->files().path_for("appparams_google.jsn", base_dir::caches);
+    {
+        kx::mod_data::unit books(*run.data);
+        run.data->set("app", "level", 4);
+        {
+            kx::mod_data::unit inner(*run.data);
+            run.data->inc("appparams", "coins", 5);
+        }
+        EXPECT_FALSE(std::filesystem::exists(params)) << "the inner unit wrote on its own";
+        EXPECT_FALSE(std::filesystem::exists(app));
+        EXPECT_EQ(run.data->get("app", "level"), 4);  // read as changed meanwhile
+    }
+    app_run later(env);
+    EXPECT_EQ(later.data->get("app", "level"), 4);
+    EXPECT_EQ(later.data->get("appparams", "coins"), 5);
+    EXPECT_FALSE(std::filesystem::exists(env.documents_file(kx::mod_data::journal_file)));
+}
+
+// The journal of a run killed after writing it and before its last section file: the next
+// start writes every section of it before anything is read, so all of the books stand.
+TEST(mod_data, a_journal_left_by_a_killed_run_is_finished_before_the_sections_are_read) {
+    fw_env env(kx_test::on_device());
+    {
+        app_run before(env);
+        before.data->set("app", "level", 3);
+        before.data->set("appparams", "coins", 10);
+        auto& utils = before.reg->get<kx::mod_utils>("kobaltix.mod_utils");
+        json journal = {{"sections",
+                         {{{"file", "app.jsn"}, {"dir", "documents"}, {"values", {{"level", 4}}}},
+                          {{"file", "appparams_google.jsn"}, {"dir", "caches"}, {"values", {{"coins", 15}}}}}}};
+        ASSERT_TRUE(utils.write_file_jsnobj(kx::mod_data::journal_file, base_dir::documents, journal));
+    }
+    app_run after(env);
+    EXPECT_EQ(after.data->get("app", "level"), 4);
+    EXPECT_EQ(after.data->get("appparams", "coins"), 15);
+    EXPECT_FALSE(std::filesystem::exists(env.documents_file(kx::mod_data::journal_file)));
+    EXPECT_EQ(app_run(env).data->get("appparams", "coins"), 15);
 }
 
 TEST(mod_appinfo, reads_the_two_configuration_sections) {
