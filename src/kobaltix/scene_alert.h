@@ -29,6 +29,10 @@ public:
     // Three buttons in one row: the space kept from the panel's edges and between buttons.
     static constexpr double row_margin = 20;
     static constexpr double row_gap = 10;
+    // The text's room never shrinks below this many lines, so a one-line notice keeps some air.
+    static constexpr int min_content_lines = 2;
+    // Kept free under the text's last line, above the buttons.
+    static constexpr double content_gap = 16;
 
     explicit scene_alert(registry& reg);
 
@@ -51,7 +55,7 @@ protected:
 private:
     bool on_layout_event(tui_event& ev);
     void set_text(const std::string& id, const std::string& text);
-    void raise_content();
+    void fit_panel(bool titled);
     void show_buttons(const std::vector<std::string>& texts);
     void answer_with(const std::string& button_id, int index, const std::string& text);
     void set_in_one_row();
