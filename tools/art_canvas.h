@@ -82,6 +82,17 @@ public:
     void fill(const std::function<double(double, double)>& dist, rgba colour) {
         paint(dist, [colour](double, double) { return colour; });
     }
+    // The pixel under (x, y); transparent outside the picture.
+    rgba at(double x, double y) const {
+        int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+        if (ix < 0 || iy < 0 || ix >= w || iy >= h) return {0, 0, 0, 0};
+        return px[static_cast<size_t>(iy * w + ix)];
+    }
+    // Lays another picture over this one with its top-left corner at (x, y).
+    void place(const canvas& other, int x, int y) {
+        paint([&](double px_, double py_) { return px_ >= x && py_ >= y && px_ < x + other.w && py_ < y + other.h ? -1.0 : 1.0; },
+              [&](double px_, double py_) { return other.at(px_ - x, py_ - y); });
+    }
     bool save(const std::filesystem::path& path) const {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (!s) return false;
