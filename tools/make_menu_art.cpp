@@ -70,10 +70,12 @@ bool draw_app(const std::filesystem::path& dir, const art::theme& t) {
     bool ok = true;
     ok &= button(380, 110, 40, t.accent, false).save(img / "btn_start.png");
     ok &= button(380, 110, 40, t.accent, true).save(img / "btn_start_over.png");
-    ok &= button(280, 84, 30, t.main, false).save(img / "btn_wide.png");
-    ok &= button(280, 84, 30, t.main, true).save(img / "btn_wide_over.png");
-    ok &= button(84, 84, 42, t.main, false).save(img / "btn_round.png");
-    ok &= button(84, 84, 42, t.main, true).save(img / "btn_round_over.png");
+    // White captions and the white title stand on the main colour.
+    const rgba face = for_white_text(t.main), wash = for_white_text(t.main, 1.2);
+    ok &= button(280, 84, 30, face, false).save(img / "btn_wide.png");
+    ok &= button(280, 84, 30, face, true).save(img / "btn_wide_over.png");
+    ok &= button(84, 84, 42, face, false).save(img / "btn_round.png");
+    ok &= button(84, 84, 42, face, true).save(img / "btn_round_over.png");
     canvas coin(40, 40);
     coin.paint([](double x, double y) { return std::hypot(x - 20, y - 20) - 19; }, [](double, double) { return rgba{196, 130, 10}; });
     coin.paint([](double x, double y) { return std::hypot(x - 20, y - 19) - 15; }, [](double, double y) { return y < 18 ? rgba{255, 226, 90} : rgba{248, 196, 40}; });
@@ -91,7 +93,7 @@ bool draw_app(const std::filesystem::path& dir, const art::theme& t) {
     ok &= star.save(img / "spr_star.png");
     // Full-screen backdrop: a vertical wash of the main colour with soft light circles.
     canvas bg(64, 128);
-    bg.paint([](double, double) { return -1.0; }, [&](double, double y) { return shade(t.main, 1.35 - y / 128 * 0.6); });
+    bg.paint([](double, double) { return -1.0; }, [&](double, double y) { return shade(wash, 1.35 - y / 128 * 0.6); });
     ok &= bg.save(img / "bg_menu.png");
     if (std::string(t.app) == "tandrelo") {
         auto root = dir / "res" / "images";

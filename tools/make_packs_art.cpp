@@ -77,7 +77,9 @@ canvas service_button(rgba face, bool pressed, const std::function<void(canvas&,
 
 bool draw_share(const std::filesystem::path& img, const art::theme& t) {
     bool ok = true;
-    ok &= popup_panel(560, 700, t.main).save(img / "bg_share.png");
+    // The popups' white titles stand on their header band.
+    const rgba band = art::for_white_text(t.main);
+    ok &= popup_panel(560, 700, band).save(img / "bg_share.png");
     const rgba facebook{59, 89, 152}, twitter{29, 161, 242}, instagram{193, 53, 132};
     auto f_mark = [&](canvas& c, double s) {
         c.fill([&](double x, double y) {
@@ -112,7 +114,7 @@ bool draw_share(const std::filesystem::path& img, const art::theme& t) {
 
 bool draw_buypack(const std::filesystem::path& img, const art::theme& t) {
     bool ok = true;
-    ok &= popup_panel(560, 800, t.main).save(img / "bg_buypack.png");
+    ok &= popup_panel(560, 800, art::for_white_text(t.main)).save(img / "bg_buypack.png");
     canvas frame(260, 260);
     frame.fill([](double x, double y) { return art::box_dist(x, y, 260, 260, 2, 24); }, {255, 255, 255});
     frame.fill([](double x, double y) { return std::max(art::box_dist(x, y, 260, 260, 2, 24), -art::box_dist(x, y, 260, 260, 7, 19)); },
