@@ -3,7 +3,8 @@
 // is built from the framework layout "kobaltix_alert.tui", which holds the labels
 // "lbl_title" and "lbl_content", the buttons "btn_1", "btn_2" and "btn_3" and their
 // captions "lbl_1", "lbl_2" and "lbl_3". One text shows "btn_3" alone; two texts show the
-// pair "btn_1" and "btn_2"; three stand in one row, "btn_1", "btn_3", "btn_2".
+// pair "btn_1" and "btn_2"; three stand in one row, "btn_1", "btn_3", "btn_2". The panel
+// is as tall as its texts need: a notice without a title has no title band.
 //
 // Its params (see mod_alert.h): `title`, `content`, `buttons` (the texts) and `onComplete`
 // (the number under which mod_alert keeps the callback). A press closes the dialog and
