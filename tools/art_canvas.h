@@ -28,6 +28,28 @@ inline rgba mix(const rgba& a, const rgba& b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+// Relative luminance of a colour (0 black, 1 white), as contrast rules measure it.
+inline double luminance(const rgba& c) {
+    auto lin = [](double v) {
+        v /= 255;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+inline double contrast_with_white(const rgba& c) { return 1.05 / (luminance(c) + 0.05); }
+
+// The colour darkened as little as needed for white text to stand out on it by `ratio`,
+// where the picture shows it lifted by `lift` (the light top of a face, the light end of a
+// wash); the colour itself when it already does.
+inline rgba for_white_text(const rgba& c, double lift = 1, double ratio = 3) {
+    for (int step = 0; step < 60; ++step) {
+        rgba d = shade(c, 1 - step * 0.01);
+        if (contrast_with_white(shade(d, lift)) >= ratio) return d;
+    }
+    return shade(c, 0.4);
+}
+
 // Signed distance to a rounded box centred in a w x h picture, inset by `inset`.
 inline double box_dist(double x, double y, double w, double h, double inset, double radius) {
     double qx = std::fabs(x - w / 2) - (w / 2 - inset - radius);
@@ -81,6 +103,17 @@ public:
     }
     void fill(const std::function<double(double, double)>& dist, rgba colour) {
         paint(dist, [colour](double, double) { return colour; });
+    }
+    // The pixel under (x, y); transparent outside the picture.
+    rgba at(double x, double y) const {
+        int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+        if (ix < 0 || iy < 0 || ix >= w || iy >= h) return {0, 0, 0, 0};
+        return px[static_cast<size_t>(iy * w + ix)];
+    }
+    // Lays another picture over this one with its top-left corner at (x, y).
+    void place(const canvas& other, int x, int y) {
+        paint([&](double px_, double py_) { return px_ >= x && py_ >= y && px_ < x + other.w && py_ < y + other.h ? -1.0 : 1.0; },
+              [&](double px_, double py_) { return other.at(px_ - x, py_ - y); });
     }
     bool save(const std::filesystem::path& path) const {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

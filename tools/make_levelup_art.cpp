@@ -175,7 +175,9 @@ bool has_stage_complete(const std::string& app) { return app == "boards" || app 
 bool draw_app(const std::filesystem::path& apps, const art::theme& t) {
     auto dir = apps / t.app / "res" / "images" / "levelup";
     bool ok = true;
-    ok &= panel(580, 720, t.main).save(dir / "bg_panel.png");
+    // The white title and button captions stand on the main colour.
+    const colour main = art::for_white_text(t.main);
+    ok &= panel(580, 720, main).save(dir / "bg_panel.png");
     ok &= rays(340, gold_light).save(dir / "spr_rays.png");
     ok &= button(320, 100, t.accent, false).save(dir / "btn_continue.png");
     ok &= button(320, 100, t.accent, true).save(dir / "btn_continue_over.png");
@@ -189,8 +191,8 @@ bool draw_app(const std::filesystem::path& apps, const art::theme& t) {
         ok &= add.save(dir / "bg_add.png");
     } else {
         ok &= trophy(220, 240).save(dir / "spr_trophy.png");
-        ok &= button(250, 84, t.main, false).save(dir / "btn_wide.png");
-        ok &= button(250, 84, t.main, true).save(dir / "btn_wide_over.png");
+        ok &= button(250, 84, main, false).save(dir / "btn_wide.png");
+        ok &= button(250, 84, main, true).save(dir / "btn_wide_over.png");
     }
     return ok;
 }

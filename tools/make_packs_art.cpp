@@ -18,16 +18,16 @@ using art::rgba;
 constexpr int row_backgrounds = 6;
 constexpr int row_w = 600, row_h = 240;
 
-// A card with a soft shadow, a light face and a coloured rim; the top band carries the
-// pack's title.
+// A card with a soft shadow, a face of the row's colour and a darker rim. The face stays
+// dark enough for the white title and level line written on it.
 canvas row_panel(rgba tint) {
     canvas c(row_w, row_h);
     c.fill([](double x, double y) { return art::box_dist(x, y - 6, row_w, row_h - 6, 4, 30); }, {0, 0, 0, 70});
     c.paint([](double x, double y) { return art::box_dist(x, y, row_w, row_h - 8, 2, 30); },
-            [&](double, double y) { return art::mix(art::shade(tint, 1.55), art::shade(tint, 1.25), y / row_h); });
+            [&](double, double y) { return art::mix(art::shade(tint, 1.1), art::shade(tint, 0.85), y / row_h); });
     c.fill([](double x, double y) {
         return std::max(art::box_dist(x, y, row_w, row_h - 8, 2, 30), -art::box_dist(x, y, row_w, row_h - 8, 9, 24));
-    }, art::shade(tint, 0.8));
+    }, art::shade(tint, 0.6));
     // The picture's frame on the right half.
     c.fill([](double x, double y) { return art::box_dist(x - 150, y, row_w, row_h - 8, 186, 20) ; }, {255, 255, 255, 150});
     return c;
@@ -77,7 +77,9 @@ canvas service_button(rgba face, bool pressed, const std::function<void(canvas&,
 
 bool draw_share(const std::filesystem::path& img, const art::theme& t) {
     bool ok = true;
-    ok &= popup_panel(560, 700, t.main).save(img / "bg_share.png");
+    // The popups' white titles stand on their header band.
+    const rgba band = art::for_white_text(t.main);
+    ok &= popup_panel(560, 700, band).save(img / "bg_share.png");
     const rgba facebook{59, 89, 152}, twitter{29, 161, 242}, instagram{193, 53, 132};
     auto f_mark = [&](canvas& c, double s) {
         c.fill([&](double x, double y) {
@@ -112,7 +114,7 @@ bool draw_share(const std::filesystem::path& img, const art::theme& t) {
 
 bool draw_buypack(const std::filesystem::path& img, const art::theme& t) {
     bool ok = true;
-    ok &= popup_panel(560, 800, t.main).save(img / "bg_buypack.png");
+    ok &= popup_panel(560, 800, art::for_white_text(t.main)).save(img / "bg_buypack.png");
     canvas frame(260, 260);
     frame.fill([](double x, double y) { return art::box_dist(x, y, 260, 260, 2, 24); }, {255, 255, 255});
     frame.fill([](double x, double y) { return std::max(art::box_dist(x, y, 260, 260, 2, 24), -art::box_dist(x, y, 260, 260, 7, 19)); },

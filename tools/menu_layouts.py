@@ -2,7 +2,8 @@
 """Writes the main menu layout (res/scn_mainmenu.tui) of every game type.
 
 Positions are percentages of the screen or distances from its edges, so one layout fits
-both the long phone area (640 x 1136) and the squarer tablet area (768 x 1024).
+the long phone area (640 x 1136), the short one (640 x 960) and the squarer tablet area
+(768 x 1024).
 Run from the repository root: python3 tools/menu_layouts.py
 """
 import json
@@ -56,60 +57,89 @@ def header():
     ]
 
 
-def common_buttons(start_y):
+# The header takes the top HEADER units of every screen and the three buttons at most the bottom
+# FOOTER units (they stand in percent of the height, FOOTER on the short phone); the title and
+# the panel share what is left between them, so a short screen brings them closer together
+# instead of pushing one over the other.
+HEADER, FOOTER = 106, 365
+
+
+def common_buttons():
     return [
-        button("btn_start", "btn_start", "PLAY", [50, start_y, 4], fontsize=52),
-        button("btn_moregames", "btn_wide", "More Games", [50, start_y - 11, 4]),
-        button("btn_facebook", "btn_wide", "Invite Friends", [50, start_y - 19, 4]),
+        button("btn_start", "btn_start", "PLAY", [50, 32.3, 4], fontsize=52),
+        button("btn_moregames", "btn_wide", "More Games", [50, 20, 4]),
+        button("btn_facebook", "btn_wide", "Invite Friends", [50, 10, 4]),
     ]
+
+
+def body(children):
+    """The room between the header and the buttons; children stand in percent of it."""
+    return {"type": "group", "id": "grp_body", "boxsize": [0, HEADER + FOOTER, 2], "pos": [0, HEADER, 1],
+            "anchor": [0, 1], "children": children}
+
+
+def panel(id_, width, height, children):
+    """A fixed-size card at 60 percent of the body's height; its children stand from its top-left."""
+    return {"type": "group", "id": id_, "boxsize": [width, height, 0], "pos": [50, 40, 4], "anchor": [0.5, 0.5],
+            "children": children}
+
+
+def at(x, y):
+    return [x, y, 1]
+
+
+def title(text):
+    return label("lbl_title", text, [50, 80, 4], [600, 80], 64)
 
 
 def plain(gametype):
-    title = label("lbl_title", TITLES[gametype], [50, 80, 4], [600, 160], 72, wrap=True)
-    info = [
-        sprite("bg_roundinfo", "bg_panel.png", [50, 59, 4]),
-        sprite("spr_star", "spr_star.png", [50, 65, 4]),
-        label("lbl_tagline", TAGLINES[gametype], [50, 58, 4], [500, 90], 30, color=DARK, wrap=True),
-        label("lbl_beat", "", [50, 53, 4], [520, 36], 24, color=DARK),
-        label("lbl_beatdesc", "", [50, 50, 4], [520, 32], 20, color=DARK),
-    ]
-    return header() + [title] + info + common_buttons(37)
+    info = panel("grp_info", 560, 300, [
+        sprite("bg_roundinfo", "bg_panel.png", at(280, 150)),
+        sprite("spr_star", "spr_star.png", at(280, 58)),
+        label("lbl_tagline", TAGLINES[gametype], at(280, 150), [500, 90], 30, color=DARK, wrap=True),
+        label("lbl_beat", "", at(280, 219), [520, 36], 24, color=DARK),
+        label("lbl_beatdesc", "", at(280, 256), [520, 32], 20, color=DARK),
+    ])
+    return header() + [body([title(TITLES[gametype]), info])] + common_buttons()
 
 
 def normal():
-    nodes = header() + [
-        sprite("spr_logo", "spr_star.png", [50, 84, 4], scale=[1.3, 1.3]),
-        label("lbl_title", TITLES["normal"], [50, 75, 4], [600, 90], 64),
-        sprite("bg_roundinfo", "bg_panel.png", [50, 57, 4]),
-        sprite("spr_star", "spr_star.png", [50, 63, 4], scale=[0.7, 0.7]),
-        label("lbl_level", "", [50, 58, 4], [500, 50], 38, color=DARK),
-        label("lbl_round", "", [50, 53, 4], [500, 50], 30, color=DARK),
-        sprite("bg_alldone", "bg_panel.png", [50, 57, 4], visible=False),
+    round_info = panel("grp_roundinfo", 560, 220, [
+        sprite("bg_roundinfo", "bg_panel_small.png", at(280, 110)),
+        sprite("spr_star", "spr_star.png", at(280, 50), scale=[0.7, 0.7]),
+        label("lbl_level", "", at(280, 112), [500, 50], 38, color=DARK),
+        label("lbl_round", "", at(280, 166), [500, 50], 30, color=DARK),
+    ])
+    # The share buttons are laid out for the services this build offers: Facebook and mail
+    # in the middle, Twitter beside them when it is there.
+    all_done = panel("grp_alldone", 560, 300, [
+        sprite("bg_alldone", "bg_panel.png", at(280, 150), visible=False),
         label("lbl_alldonecontent", "You solved every picture!\nShare your win with friends.",
-              [50, 60, 4], [500, 120], 32, color=DARK, wrap=True, visible=False),
-        button("btn_sharealldone", "btn_wide", "Share", [50, 52, 4], visible=False),
-        button("btn_alldonetwitter", "btn_round", "t", [30, 45, 4], visible=False),
-        button("btn_alldonefacebook", "btn_round", "f", [50, 45, 4], visible=False),
-        button("btn_alldoneemail", "btn_round", "@", [70, 45, 4], visible=False),
-    ] + common_buttons(37)
+              at(280, 58), [500, 84], 32, color=DARK, wrap=True, visible=False),
+        button("btn_sharealldone", "btn_wide", "Share", at(280, 150), visible=False),
+        button("btn_alldonefacebook", "btn_round", "f", at(230, 244), visible=False),
+        button("btn_alldoneemail", "btn_round", "@", at(330, 244), visible=False),
+        button("btn_alldonetwitter", "btn_round", "t", at(430, 244), visible=False),
+    ])
+    nodes = header() + [
+        # The logo stands in the header, between the settings button and the coins.
+        sprite("spr_logo", "spr_star.png", [50, 64, 2, 1]),
+        body([title(TITLES["normal"]), round_info, all_done]),
+    ] + common_buttons()
     nodes.append(label("lbl_version", "", [50, 3, 4], [400, 30], 20, color=[255, 255, 255, 200]))
     return nodes
 
 
 def tandrelo():
-    nodes = header() + [
-        label("lbl_title", TITLES["tandrelo"], [50, 120, 2, 1], [420, 80], 56),
+    return header() + [
+        label("lbl_title", TITLES["tandrelo"], [50, 132, 2, 1], [420, 76], 56),
         {"type": "scrollview", "id": "category_content", "tui": "scn_mainmenu_packs.tui", "direction": 1,
          "boxsize": [0, 330, 2], "pos": [0, 180, 1], "anchor": [0, 1]},
-        button("btn_start", "btn_wide", "PLAY", [50, 90, 0], fontsize=40),
-        button("btn_moregames", "btn_round", "+", [12, 90, 0], fontsize=44),
-        button("btn_facebook", "btn_round", "f", [88, 90, 0], fontsize=44),
+        # Round buttons stand at percentages of the width, the row at a fixed height.
+        button("btn_start", "btn_wide", "PLAY", [50, 90, 2, 0], fontsize=40),
+        button("btn_moregames", "btn_round", "+", [12, 90, 2, 0], fontsize=44),
+        button("btn_facebook", "btn_round", "f", [88, 90, 2, 0], fontsize=44),
     ]
-    # Round buttons stand at percentages of the width, the row at a fixed height.
-    nodes[-2]["pos"] = [12, 90, 2, 0]
-    nodes[-1]["pos"] = [88, 90, 2, 0]
-    nodes[-3]["pos"] = [50, 90, 2, 0]
-    return nodes
 
 
 def packs_content():

@@ -51,7 +51,8 @@ def panel(width, height, children):
 def packs_screen():
     return document([
         sprite("bg_menu", "images/menu/bg_menu.png", [50, 50, 4], scale=[13, 9.6]),
-        label("lbl_title", "Packs", [42, 80, 2, 1], [320, 70], 52),
+        # Between the back button and the coins on every width.
+        label("lbl_title", "Packs", [38, 80, 2, 1], [230, 70], 52),
         button("btn_back", "images/scn_packs/btn_back.png", "images/scn_packs/btn_back_o.png", "", [64, 80, 1]),
         {"type": "group", "id": "grp_point", "boxsize": [240, 52, 0], "pos": [250, 54, 2], "anchor": [0, 1]},
         {"type": "scrollview", "id": "category_content", "tui": "scn_packs_list.tui", "direction": 1,
@@ -71,13 +72,15 @@ def buypack_popup():
     w, h = 560, 800
     return document([panel(w, h, [
         sprite("bg_buypack", "images/packs/bg_buypack.png", [w / 2, h / 2, 1]),
-        label("lbl_pack_name", "", [w / 2, 58, 1], [420, 60], 42),
+        # Clear of the close button at the corner.
+        label("lbl_pack_name", "", [w / 2, 58, 1], [380, 60], 42),
         button("btn_close", "images/packs/btn_close.png", "images/packs/btn_close_o.png", "", [w - 46, 52, 1]),
         sprite("bg_packframe", "images/packs/bg_packframe.png", [w / 2, 270, 1]),
         {"type": "group", "id": "grp_image", "boxsize": [240, 240, 0], "pos": [w / 2 - 120, 150, 1], "anchor": [0, 1]},
         label("lbl_pack_desc1", "", [w / 2, 462, 1], [480, 100], 28, color=DARK, wrap=True),
-        sprite("spr_coin", "images/packs/spr_coin.png", [w / 2 - 50, 541, 1]),
-        label("lbl_price", "", [w / 2 + 20, 548, 1], [120, 50], 40, color=DARK, anchor=(0.5, 0.5)),
+        # The price starts right of the coin and grows to the right.
+        sprite("spr_coin", "images/packs/spr_coin.png", [w / 2 - 36, 541, 1]),
+        label("lbl_price", "", [w / 2 + 56, 548, 1], [120, 50], 40, color=DARK, anchor=(0.5, 0.5), halign="left"),
         button("btn_buypack", "images/packs/btn_buy.png", "images/packs/btn_buy_o.png", "Unlock", [w / 2, 638, 1], 38),
         button("btn_cancel", "images/packs/btn_cancel.png", "images/packs/btn_cancel_o.png", "Not now", [w / 2, 740, 1]),
     ])])

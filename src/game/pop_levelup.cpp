@@ -110,6 +110,12 @@ void pop_levelup::show_pack_picture() {
     if (h > 1000 && h <= 1024) picture->x_scale = picture->y_scale = 0.9;
     else if (h < 1000) picture->x_scale = picture->y_scale = 0.8;
     if (h <= 1024) picture->y -= 10;
+    // The frame and the rays around the picture follow it, so it never swims in its frame.
+    for (const char* id : {"spr_frame", "spr_rays"})
+        if (auto around = _root->find(id)) {
+            around->obj()->x_scale = around->obj()->y_scale = picture->x_scale;
+            if (h <= 1024) around->obj()->y -= 10;
+        }
 }
 
 void pop_levelup::place_continue(double banner_height) {

@@ -25,6 +25,7 @@ namespace {
 
 constexpr double row_pitch = 175;
 constexpr double title_size = 20;
+constexpr double title_drop = 25;  // the name's centre below the picture's foot
 
 
 std::string pack_picture(const std::string& title) {
@@ -205,14 +206,42 @@ void scn_mainmenu::add_pack_cell(int stageid, int index, double section_top) {
             }
         }
     }
+    if (info->unlocked == 0) add_lock(*cell, *btn, info->jsninfo.value("price", nlohmann::json()));
     platform::text_style title;
     title.font = "Helvetica-Bold";
     title.size = title_size;
     title.align = platform::text_align::center;
+    // Under the name, so that it reads on the screen's backdrop whatever its colour.
+    auto plate = cell->make<platform::image>(eng.files().path_for("res/images/spr_nameplate.png"));
+    plate->x = btn->x;
+    plate->y = btn->y + btn->look_height() / 2 + title_drop;
     auto lbl = cell->make<platform::text>(kx::text_or(info->jsninfo.value("short_title", nlohmann::json(info->title))), title);
     lbl->fill = {0, 0, 0, 1};
     lbl->x = btn->x;
-    lbl->y = btn->y + btn->look_height() / 2 + 25;
+    lbl->y = btn->y + btn->look_height() / 2 + title_drop;
+}
+
+void scn_mainmenu::add_lock(platform::group& cell, const platform::display_object& btn, const nlohmann::json& price) {
+    // A locked pack says so where the others show their badge, and what it costs over the
+    // foot of its picture; both belong to the cell, so a press still reaches the button.
+    auto& files = _reg.engine().files();
+    auto lock = std::make_shared<platform::image>(files.path_for("res/images/spr_lock.png"));
+    lock->x = btn.x + badge_offset;
+    lock->y = btn.y + badge_offset;
+    cell.insert(lock);
+    if (price.is_null()) return;
+    auto tag = std::make_shared<platform::image>(files.path_for("res/images/spr_pricetag.png"));
+    tag->x = btn.x;
+    tag->y = btn.y + price_tag_drop;
+    cell.insert(tag);
+    platform::text_style style;
+    style.font = "Helvetica-Bold";
+    style.size = price_size;
+    style.align = platform::text_align::center;
+    auto amount = cell.make<platform::text>(kx::text_or(price), style);
+    amount->fill = {1, 1, 1, 1};
+    amount->x = tag->x + price_text_shift;
+    amount->y = tag->y;
 }
 
 std::string scn_mainmenu::badge_of(int stageid, const nlohmann::json& cur_levelids, int& number) const {

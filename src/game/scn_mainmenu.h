@@ -25,6 +25,9 @@ public:
     static constexpr int64_t invite_delay_ms = 300;
     // The pack grid.
     static constexpr double cell_size = 150, cell_gap = 5, badge_offset = 63;
+    // A locked pack's price tag: how far below the picture's centre, its text's size and how
+    // far right of the tag's centre the number stands (clear of the coin).
+    static constexpr double price_tag_drop = 38, price_size = 22, price_text_shift = 14;
     static constexpr int columns = 4;
 
     explicit scn_mainmenu(kx::registry& reg) : _reg(reg) {}
@@ -56,6 +59,7 @@ private:
     void press_invite();
     void show_normal_round();
     void add_pack_cell(int stageid, int index, double section_top);
+    void add_lock(platform::group& cell, const platform::display_object& btn, const nlohmann::json& price);
     void press_pack(int stageid);
     std::string badge_of(int stageid, const nlohmann::json& cur_levelids, int& number) const;
     void go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params = nullptr);

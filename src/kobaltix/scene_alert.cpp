@@ -5,6 +5,7 @@
 #include "kobaltix/mgr_popup.h"
 #include "kobaltix/mgr_tui.h"
 #include "kobaltix/mod_utils.h"
+#include "kobaltix/ui_label.h"
 #include "kobaltix/values.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ void scene_alert::create_scene(scene_event& ev) {
     std::string title = text_or(field(params, "title"));
     set_text("lbl_title", title);
     set_text("lbl_content", text_or(field(params, "content")));
-    if (title.empty()) raise_content();
+    fit_panel(!title.empty());
     _onComplete = _reg.get<mod_alert>("kobaltix.mod_alert").claim_callback(field(params, "onComplete"));
     std::vector<std::string> texts = texts_of(field(params, "buttons"));
     _buttons_num = texts.size();
@@ -67,15 +68,52 @@ void scene_alert::destroy_scene(scene_event&) {
     _root.reset();
 }
 
-void scene_alert::raise_content() {
-    // A notice without a title would leave an empty band over its text: the text moves up
-    // into half of it, so that it stands in the middle of the free space.
+namespace {
+
+// The panel's picture is a nine-slice: its top and bottom rows keep their height and the
+// middle row takes the rest, so the panel can be made shorter without squeezing its rim.
+void set_nine_slice_height(tui_node& node, double height) {
+    auto* pieces = node.display_as<platform::group>();
+    if (!pieces || pieces->num_children() != 9 || !node.tui_content) return;
+    auto piece = [&](size_t i) { return dynamic_cast<platform::image*>(pieces->children()[i].get()); };
+    if (!piece(0) || !piece(8)) return;
+    double top = piece(0)->image_height, bottom = piece(8)->image_height;
+    const double heights[] = {top, std::max(0.0, height - top - bottom), bottom};
+    const double centres[] = {(top - height) / 2, (top - bottom) / 2, (height - bottom) / 2};
+    for (size_t i = 0; i < 9; ++i)
+        if (auto* p = piece(i)) {
+            p->image_height = heights[i / 3];
+            p->y = centres[i / 3];
+        }
+    node.tui_content->height = height;
+}
+
+}  // namespace
+
+void scene_alert::fit_panel(bool titled) {
+    // The panel is as tall as what it shows: without a title it has no title band, and a
+    // short text leaves no empty space above the buttons.
     if (!_root) return;
-    auto title = _root->find("lbl_title");
-    auto content = _root->find("lbl_content");
-    if (!title || !content) return;
-    double band = content->obj()->y - title->obj()->y;
-    if (band > 0) content->obj()->y -= band / 2;
+    auto panel = _root->find("grp_panel"), picture = _root->find("img_panel");
+    auto title = _root->find("lbl_title"), content = _root->find("lbl_content");
+    auto* label = content ? content->display_as<boxed_label>() : nullptr;
+    if (!panel || !title || !label || !panel->tui_size.is_array() || panel->tui_size.size() < 2) return;
+    if (!content->tui_pos.is_array() || !title->tui_pos.is_array() || content->tui_pos.size() < 2) return;
+    double band = titled ? 0 : number_or(content->tui_pos[1]) - number_or(title->tui_pos[1]);
+    const auto& m = label->label_obj->metrics();
+    double lines = std::max<double>(min_content_lines, static_cast<double>(m.lines.size()));
+    double needed = std::min(label->tui_content_height, lines * m.line_height + content_gap);
+    double shrink = std::max(0.0, band) + label->tui_content_height - needed;
+    if (!titled) title->obj()->visible = false;
+    if (shrink <= 0) return;
+    content->tui_pos[1] = number_or(content->tui_pos[1]) - std::max(0.0, band);
+    label->tui_content_height = needed;
+    if (content->tui_content) content->tui_content->height = needed;
+    label->set_alignment(label->halign(), label->valign());
+    panel->tui_size[1] = number_or(panel->tui_size[1]) - shrink;
+    panel->tui_updateLayout();
+    if (picture) set_nine_slice_height(*picture, panel->tui_contentSize().height);
+    panel->tui_updateChildrenLayout();
 }
 
 void scene_alert::set_text(const std::string& id, const std::string& text) {

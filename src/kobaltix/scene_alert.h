@@ -3,7 +3,8 @@
 // is built from the framework layout "kobaltix_alert.tui", which holds the labels
 // "lbl_title" and "lbl_content", the buttons "btn_1", "btn_2" and "btn_3" and their
 // captions "lbl_1", "lbl_2" and "lbl_3". One text shows "btn_3" alone; two texts show the
-// pair "btn_1" and "btn_2"; three stand in one row, "btn_1", "btn_3", "btn_2".
+// pair "btn_1" and "btn_2"; three stand in one row, "btn_1", "btn_3", "btn_2". The panel
+// is as tall as its texts need: a notice without a title has no title band.
 //
 // Its params (see mod_alert.h): `title`, `content`, `buttons` (the texts) and `onComplete`
 // (the number under which mod_alert keeps the callback). A press closes the dialog and
@@ -29,6 +30,10 @@ public:
     // Three buttons in one row: the space kept from the panel's edges and between buttons.
     static constexpr double row_margin = 20;
     static constexpr double row_gap = 10;
+    // The text's room never shrinks below this many lines, so a one-line notice keeps some air.
+    static constexpr int min_content_lines = 2;
+    // Kept free under the text's last line, above the buttons.
+    static constexpr double content_gap = 16;
 
     explicit scene_alert(registry& reg);
 
@@ -51,7 +56,7 @@ protected:
 private:
     bool on_layout_event(tui_event& ev);
     void set_text(const std::string& id, const std::string& text);
-    void raise_content();
+    void fit_panel(bool titled);
     void show_buttons(const std::vector<std::string>& texts);
     void answer_with(const std::string& button_id, int index, const std::string& text);
     void set_in_one_row();

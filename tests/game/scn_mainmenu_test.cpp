@@ -211,6 +211,30 @@ TEST_F(menu_packs, tandrelo_lists_unlocked_packs_first_then_locked_ones_below_th
     EXPECT_DOUBLE_EQ(node("pack_3")->x - node("pack_1")->x, 155);
 }
 
+TEST_F(menu_packs, tandrelo_locked_packs_show_their_price_and_open_ones_none) {
+    start("tandrelo");
+    auto texts_of = [&](const char* id) {
+        std::vector<std::string> out;
+        if (auto* cell = dynamic_cast<platform::group*>(node(id)))
+            for (auto& c : cell->children())
+                if (auto t = c->shown_text(); !t.empty()) out.push_back(t);
+        return out;
+    };
+    auto pictures_of = [&](const char* id) {
+        int n = 0;
+        if (auto* cell = dynamic_cast<platform::group*>(node(id)))
+            for (auto& c : cell->children()) n += dynamic_cast<platform::image*>(c.get()) != nullptr;
+        return n;
+    };
+    // The sample's packs 2 and 3 cost 60 and 120 coins.
+    EXPECT_EQ(texts_of("pack_2"), (std::vector<std::string>{"60", "Animals"}));
+    EXPECT_EQ(texts_of("pack_3"), (std::vector<std::string>{"120", "Music"}));
+    EXPECT_EQ(texts_of("pack_1"), std::vector<std::string>{"Fruits"});
+    // Lock and price tag over the locked cell beside the name's plate; the open one has its badge.
+    EXPECT_EQ(pictures_of("pack_2"), 3);
+    EXPECT_EQ(pictures_of("pack_1"), 2);
+}
+
 TEST_F(menu_packs, a_drag_over_a_pack_scrolls_the_grid_instead_of_opening_the_pack) {
     start("tandrelo");
     auto* pack = node("btn_pack_1");

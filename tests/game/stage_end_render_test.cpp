@@ -1,7 +1,7 @@
-// The level-up and stage-complete popups as a player sees them, over the main menu, on the
-// long phone area and on the squarer tablet area: drawn off screen into render_shots/ beside
-// the test program and checked for what a person would notice first (a control off screen,
-// the continue button over the card, a missing picture, buttons on top of each other).
+// The level-up and stage-complete popups as a player sees them, over the main menu, on every
+// screen: drawn off screen into render_shots/ beside the test program and checked for what a
+// person would notice first (a control off screen, the continue button over the card, a
+// missing picture, buttons on top of each other, a text cut or at the screen's edge).
 #include "play_world.h"
 
 namespace {
@@ -16,7 +16,7 @@ struct shot_case {
 
 std::vector<shot_case> every_case() {
     std::vector<shot_case> out;
-    for (screen s : {screen{"phone", 640, 1136}, screen{"tablet", 768, 1024}}) {
+    for (screen s : play_test::every_screen()) {
         for (const char* gt : {"normal", "brazzel", "tandrelo"}) out.push_back({gt, "pop_levelup", s});
         for (const char* gt : {"boards", "zoomin", "mirror"}) out.push_back({gt, "pop_congratulation", s});
     }
@@ -44,7 +44,10 @@ TEST_P(stage_end_shots, the_card_and_its_controls_fit_the_screen) {
     world.app->modules().get<kx::mgr_popup>("kobaltix.mgr_popup").show(c.popup, o);
     // Normal: the level labels have changed places. Others: the coins are still on the card.
     world.eng->advance(normal ? 3600 : 120);
-    EXPECT_FALSE(world.shoot(c.popup + "_" + c.gametype + "_" + c.area.name).empty());
+    const std::string tag = c.popup + "_" + c.gametype + "_" + c.area.name;
+    EXPECT_FALSE(world.shoot(tag).empty());
+    auto problems = world.text_problems();
+    EXPECT_TRUE(problems.empty()) << tag << test::joined_problems(problems);
 
     double w = c.area.w, h = c.area.h;
     auto box = [&](const char* id) { return play_test::shown_bounds(world, id); };

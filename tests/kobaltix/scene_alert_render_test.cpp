@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include "support/test_env.h"
+#include "support/text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,10 @@ std::ostream& operator<<(std::ostream& os, const rgb& c) { return os << "(" << c
 
 using surface_ptr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
+// A saved picture, looked at in content units.
 class shot {
 public:
-    explicit shot(const std::string& path) : _s(nullptr, SDL_FreeSurface) {
+    explicit shot(const std::string& path, int density = 1) : _s(nullptr, SDL_FreeSurface), _density(density) {
         if (SDL_Surface* raw = IMG_Load(path.c_str())) {
             _s.reset(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0));
             SDL_FreeSurface(raw);
@@ -42,13 +44,15 @@ public:
     }
     bool ok() const { return _s != nullptr; }
     rgb at(double x, double y) const {
-        int px = std::clamp(static_cast<int>(x), 0, _s->w - 1), py = std::clamp(static_cast<int>(y), 0, _s->h - 1);
+        int px = std::clamp(static_cast<int>(x * _density), 0, _s->w - 1);
+        int py = std::clamp(static_cast<int>(y * _density), 0, _s->h - 1);
         auto* p = static_cast<const uint8_t*>(_s->pixels) + py * _s->pitch + px * 4;
         return {p[0], p[1], p[2]};
     }
 
 private:
     surface_ptr _s;
+    int _density;
 };
 
 const rgb panel_fill{255, 250, 238};
@@ -60,6 +64,7 @@ struct screen_case {
     std::vector<std::string> buttons;
     std::string title = "Use a hint?";
     std::string content = "Reveal one letter of the answer for 10 coins?";
+    int density = 1;  // device pixels per content unit
 };
 
 class alert_screenshot : public ::testing::TestWithParam<screen_case> {
@@ -79,15 +84,18 @@ TEST_P(alert_screenshot, the_panel_sits_in_the_middle_with_its_buttons_inside_ov
     w.kobaltix->show_alert(c.title, c.content, c.buttons);
     w.eng->advance(60);
 
-    auto r = platform::make_sdl_renderer(static_cast<int>(c.w), static_cast<int>(c.h), true, "");
+    auto r = platform::make_sdl_renderer(static_cast<int>(c.w) * c.density, static_cast<int>(c.h) * c.density, true, "");
     ASSERT_NE(r, nullptr);
     w.eng->set_renderer(r.get());
     w.eng->advance(10);
     w.eng->set_renderer(nullptr);
     std::string path = test::shots_dir() + "/alert_" + c.name + ".png";
     ASSERT_TRUE(r->save_png(path));
-    shot s(path);
+    shot s(path, c.density);
     ASSERT_TRUE(s.ok()) << path;
+
+    auto problems = test::text_fit_problems({w.eng->stage().get()}, c.w, c.h);
+    EXPECT_TRUE(problems.empty()) << test::joined_problems(problems);
 
     auto panel = w.node("grp_panel")->obj()->content_bounds();
     double cx = (panel.x_min + panel.x_max) / 2, cy = (panel.y_min + panel.y_max) / 2;
@@ -130,8 +138,11 @@ TEST_P(alert_screenshot, the_panel_sits_in_the_middle_with_its_buttons_inside_ov
 INSTANTIATE_TEST_SUITE_P(screens, alert_screenshot,
                          ::testing::Values(screen_case{"phone_two_buttons", 640, 1136, {"Cancel", "OK"}},
                                            screen_case{"phone_notice", 640, 1136, {"OK"}, "", "You don't have enough coins."},
+                                           screen_case{"short_two_buttons", 640, 960, {"Cancel", "OK"}},
+                                           screen_case{"short_offer", 640, 960, {"Cancel", "OK"}, "", "Reveal a letter for 60 coins?"},
                                            screen_case{"tablet_two_buttons", 768, 1024, {"Cancel", "OK"}},
-                                           screen_case{"tablet_three_buttons", 768, 1024, {"No", "Later", "Yes"}}),
+                                           screen_case{"tablet_three_buttons", 768, 1024, {"No", "Later", "Yes"}},
+                                           screen_case{"tablet2x_notice", 768, 1024, {"OK"}, "", "You don't have enough coins.", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -148,16 +148,28 @@ TEST_F(alert_dialog, every_show_builds_the_dialog_afresh) {
     EXPECT_THAT(answers, ElementsAre(1, 1));
 }
 
-TEST_F(alert_dialog, a_notice_without_a_title_raises_its_text_into_the_empty_band) {
-    show({"OK"}, "Titled");
-    double titled = w.centre_of("lbl_content").y;
+TEST_F(alert_dialog, a_notice_without_a_title_has_no_title_band_and_a_short_text_no_empty_room) {
+    auto panel_height = [&] { return w.node("grp_panel")->obj()->content_bounds().height(); };
+    auto top_of = [&](const char* id) { return w.node(id)->obj()->content_bounds().y_min; };
+    show({"OK"}, "Titled", "A text long enough to take two lines of the panel, and then some more words for a third.");
+    double titled = panel_height(), title_top = top_of("lbl_title");
+    EXPECT_GT(top_of("lbl_content"), w.node("lbl_title")->obj()->content_bounds().y_max);
     w.tap("btn_3");
     w.eng->advance(600);
-    show({"OK"}, "");
-    double untitled = w.centre_of("lbl_content").y;
-    platform::box title = w.node("lbl_title")->obj()->content_bounds();
-    EXPECT_LT(untitled, titled);
-    EXPECT_GT(w.node("lbl_content")->obj()->content_bounds().y_min, title.y_min);
+
+    show({"OK"}, "", "A text long enough to take two lines of the panel, and then some more words for a third.");
+    EXPECT_FALSE(shown("lbl_title"));
+    // The text starts where the title would, and the panel is shorter by the band.
+    auto panel = w.node("grp_panel")->obj()->content_bounds();
+    EXPECT_NEAR(top_of("lbl_content") - panel.y_min, title_top - (w.eng->content_height() - titled) / 2, 12);
+    EXPECT_LT(panel_height(), titled - 50);
+    w.tap("btn_3");
+    w.eng->advance(600);
+
+    show({"OK"}, "", "Short.");
+    EXPECT_LT(panel_height(), titled - 100);
+    auto button = w.node("btn_3")->obj()->content_bounds();
+    EXPECT_GT(button.y_min, w.node("lbl_content")->obj()->content_bounds().y_max);
 }
 
 // The mend: one answer per dialog, however many arrive while it is on its way out.

@@ -4,6 +4,7 @@
 #include "platform/sim_native_dialogs.h"
 
 #include "../support/test_env.h"
+#include "../support/text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,9 @@ TEST_P(sim_alert_layout, panel_fits_the_content_and_every_part_fits_its_holder) 
         texts_bottom = tb.y_max;
     }
 
+    auto problems = test::text_fit_problems({view.get()}, size.first, size.second);
+    EXPECT_TRUE(problems.empty()) << test::joined_problems(problems);
+
     auto buttons = find_all(view, [](const display_object& o) { return o.is_button; });
     ASSERT_EQ(buttons.size(), c.buttons.size());
     std::vector<box> taken;
@@ -352,7 +356,7 @@ std::string layout_name(const ::testing::TestParamInfo<sim_alert_layout::ParamTy
 }
 
 INSTANTIATE_TEST_SUITE_P(native_dialogs, sim_alert_layout,
-                         ::testing::Combine(::testing::Values(std::pair{640.0, 1136.0}, std::pair{768.0, 1024.0}),
+                         ::testing::Combine(::testing::Values(std::pair{640.0, 1136.0}, std::pair{640.0, 960.0}, std::pair{768.0, 1024.0}),
                                             ::testing::ValuesIn(layout_cases)),
                          layout_name);
 
