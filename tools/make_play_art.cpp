@@ -62,9 +62,6 @@ shape segment(double ax, double ay, double bx, double by, double width) {
         return std::hypot(x - ax - t * dx, y - ay - t * dy) - width / 2;
     };
 }
-shape either(shape a, shape b) {
-    return [=](double x, double y) { return std::min(a(x, y), b(x, y)); };
-}
 shape minus(shape a, shape b) {
     return [=](double x, double y) { return std::max(a(x, y), -b(x, y)); };
 }

@@ -146,6 +146,13 @@ TEST_P(play_screens, menu_round_and_round_complete_as_a_player_sees_them) {
                            picture.width(), picture.height(), "the credit line in the frame"));
         if (c.gametype == "boards" || c.gametype == "brazzel") {
             EXPECT_TRUE(apart(ink, shown_bounds(world, "grp_image"), "the credit line over the boards"));
+            // The frame's clipping box cuts nothing of it.
+            auto* box = dynamic_cast<platform::container*>(world.shown("spr_image"));
+            ASSERT_TRUE(box);
+            auto clip = test::text_fit_detail::content_box(*box, box->clip_box());
+            EXPECT_TRUE(ink.x_min >= clip.x_min && ink.x_max <= clip.x_max && ink.y_min >= clip.y_min && ink.y_max <= clip.y_max)
+                << "the credit line is cut by the frame's box: " << test::text_fit_detail::where(ink) << " in "
+                << test::text_fit_detail::where(clip);
         }
     }
 
