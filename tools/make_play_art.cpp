@@ -1,7 +1,7 @@
 // Draws the pictures of the play screen and the round-complete popup for every game type:
-// header, hint buttons and their badges, progress bar and its mask, picture frame, answer
-// band and cells, letter keys, the zoom mask, the popup's panel, buttons, coin and
-// badge. Plain shapes from numbers in each game type's colours; run it again after changing
+// header, hint buttons and their badges, progress bar and its mask, picture frame (with the
+// credit strip of board rounds), answer band, cells and the revealed letter's tile, letter
+// keys, the zoom mask, the popup's panel, buttons, coin and badge. Plain shapes from numbers in each game type's colours; run it again after changing
 // a shape or a colour (or the geometry in tools/play_layouts.py) and commit the PNGs.
 //
 //     make_play_art [apps folder]      (default: the source tree's apps/)
@@ -221,21 +221,25 @@ picture wash(int w, int h, colour c, double from, double to) {
 // ---- the guess scene
 
 // Geometry shared with tools/play_layouts.py.
-constexpr int progress_w = 372, progress_h = 36, fill_w = 352, fill_h = 18;
-constexpr int frame_rim = 8;
+constexpr int progress_w = 264, progress_h = 20, fill_w = 244, fill_h = 10, star_side = 36;
+constexpr int frame_rim = 8, credit_strip = 22;
+constexpr int hint_side = 80, badge_side = 32;
+constexpr int cell_side = 64, band_w = 584, band_margin = 5;
 
 struct sizes {
     int pic_w, pic_h, key, row_pitch;
+    bool credit_strip;  // board rounds: the frame holds the credit line below the picture
 };
 
 sizes sizes_of(const theme& t) {
     std::string app = t.app;
     int pw = 400, ph = 400;
-    if (app == "boards" || app == "brazzel") pw = ph = 420;
+    bool boards = app == "boards" || app == "brazzel";
+    if (boards) pw = ph = 420;
     if (app == "riddle") pw = 480, ph = 320;
     if (app == "emoji") pw = 480, ph = 240;
     int row_pitch = t.wide ? 80 : 65;
-    return {pw, ph, t.wide ? 70 : 76, row_pitch};
+    return {pw, ph, t.wide ? 68 : 72, row_pitch, boards};
 }
 
 // The mask the scene slides along the fill: white where the fill shows. It is centred on the
@@ -243,7 +247,7 @@ sizes sizes_of(const theme& t) {
 // progress, plus 10; y: the fill's y), so its white part ends 20 left of its middle and it
 // reaches far enough both ways to cover the fill at either end.
 picture progress_mask() {
-    const int w = 744, h = 64, white_to = w / 2 - 20;
+    const int w = 2 * progress_w, h = 64, white_to = w / 2 - 20;
     picture p(w, h);
     p.fill([](double, double) { return -1.0; }, flat(black));
     p.fill([=](double x, double) { return x - white_to; }, flat(white));
@@ -264,16 +268,17 @@ bool draw_scene(const fs::path& res, const theme& t) {
     ok &= wash(64, 10, t.accent, 1.1, 0.9).save(dir / "spr_bottom.png");
     ok &= round_button(dir, "btn_back", 72, t.main.lit(1.15), chevron_left);
     colour hint = t.accent;
-    ok &= round_button(dir, "btn_reveal", 88, hint, bulb);
-    ok &= round_button(dir, "btn_remove", 88, hint, bin);
-    ok &= round_button(dir, "btn_skip", 88, hint, arrows);
-    ok &= round_button(dir, "btn_morereveal", 88, hint, tiles);
-    ok &= round_button(dir, "btn_zoom", 88, hint, magnifier);
-    ok &= round_button(dir, "btn_share", 88, t.main.lit(1.1), share_dots);
+    ok &= round_button(dir, "btn_reveal", hint_side, hint, bulb);
+    ok &= round_button(dir, "btn_remove", hint_side, hint, bin);
+    ok &= round_button(dir, "btn_skip", hint_side, hint, arrows);
+    ok &= round_button(dir, "btn_morereveal", hint_side, hint, tiles);
+    ok &= round_button(dir, "btn_zoom", hint_side, hint, magnifier);
+    ok &= round_button(dir, "btn_share", hint_side, t.main.lit(1.1), share_dots);
     {
-        picture p(36, 36);
-        p.fill(disc(18, 18, 17), white);
-        p.fill(disc(18, 18, 14), colour{225, 50, 50});
+        const double r = badge_side / 2.0;
+        picture p(badge_side, badge_side);
+        p.fill(disc(r, r, r - 1), white);
+        p.fill(disc(r, r, r - 3.5), colour{225, 50, 50});
         ok &= p.save(dir / "spr_count.png");
     }
     {
@@ -287,27 +292,31 @@ bool draw_scene(const fs::path& res, const theme& t) {
         f.fill(rounded_box(fill_w / 2.0, fill_h / 2.0, fill_w, fill_h, fill_h / 2.0), gloss({255, 205, 40}, fill_h / 2.0, 1.3));
         ok &= f.save(dir / "spr_progress.png");
         ok &= progress_mask().save(res / "images" / "mask_progress.png");
-        picture s(56, 56);
-        s.fill(star(28, 29, 27), colour{190, 120, 0});
-        s.fill(star(28, 29, 21), gloss({250, 200, 40}, 27, 1.4));
+        const double c = star_side / 2.0;
+        picture s(star_side, star_side);
+        s.fill(star(c, c + 0.5, c - 1), colour{190, 120, 0});
+        s.fill(star(c, c + 0.5, (c - 1) * 0.78), gloss({250, 200, 40}, c, 1.4));
         ok &= s.save(dir / "spr_star.png");
     }
     {
-        int w = sz.pic_w + 2 * frame_rim, h = sz.pic_h + 2 * frame_rim;
+        // The picture sits `frame_rim` in from the top and the sides; a board round's frame
+        // is taller by its credit strip below the picture.
+        int w = sz.pic_w + 2 * frame_rim, h = sz.pic_h + frame_rim + (sz.credit_strip ? credit_strip : frame_rim);
+        double pic_cy = frame_rim + sz.pic_h / 2.0;
         picture p(w, h);
         p.fill(rounded_box(w / 2.0, h / 2.0 + 1, w - 2, h - 2, 16), colour{0, 0, 0, 70});
         p.fill(rounded_box(w / 2.0, h / 2.0 - 1, w - 2, h - 2, 15), white);
-        p.fill(rounded_box(w / 2.0, h / 2.0, sz.pic_w + 2, sz.pic_h + 2, 4), colour{225, 225, 230});
-        p.fill(rounded_box(w / 2.0, h / 2.0, sz.pic_w, sz.pic_h, 3), white);
+        p.fill(rounded_box(w / 2.0, pic_cy, sz.pic_w + 2, sz.pic_h + 2, 4), colour{225, 225, 230});
+        p.fill(rounded_box(w / 2.0, pic_cy, sz.pic_w, sz.pic_h, 3), white);
         ok &= p.save(dir / "frame_image.png");
     }
     {
-        // The band's picture gives the band its size (640 x three row pitches, the rows half a
-        // pitch above and below its middle); the panel inside just holds the two rows.
-        int band_h = 3 * sz.row_pitch, panel_h = sz.row_pitch + 64 + 20;
-        picture band(640, band_h);
+        // The panel behind the band's two rows (half a row pitch above and below its middle),
+        // a small margin around their cells.
+        int band_h = sz.row_pitch + cell_side + 2 * band_margin;
+        picture band(band_w, band_h);
         colour c = t.wide ? t.main.lit(0.45).with_alpha(170) : colour{255, 255, 255, 150};
-        band.fill(rounded_box(320, band_h / 2.0, 584, panel_h, 26), c);
+        band.fill(rounded_box(band_w / 2.0, band_h / 2.0, band_w - 2, band_h - 2, 24), c);
         ok &= band.save(dir / "bg_grids.png");
         picture slot(64, 64);
         slot.fill(rounded_box(32, 32, 62, 62, 12), t.wide ? colour{0, 0, 0, 90} : colour{0, 0, 0, 40});
@@ -319,6 +328,15 @@ bool draw_scene(const fs::path& res, const theme& t) {
             cell.fill(rounded_box(32, 32, 62, 62, 12), face.lit(0.7));
             cell.fill(rounded_box(32, 31, 58, 58, 10), gloss(face, 30, 1.15));
             ok &= cell.save(dir / (pressed ? "btn_grid_over.png" : "btn_grid.png"));
+        }
+        {
+            // A revealed letter's tile: the typed tile's shape in the hint's colour, light where
+            // the revealed letters are dark and deeper where they are white.
+            picture cell(64, 64);
+            colour face = t.wide ? t.accent.lit(0.62) : t.accent.lit(1.55);
+            cell.fill(rounded_box(32, 32, 62, 62, 12), t.accent.lit(t.wide ? 0.45 : 0.8));
+            cell.fill(rounded_box(32, 31, 58, 58, 10), gloss(face, 30, 1.12));
+            ok &= cell.save(dir / "spr_revealed.png");
         }
     }
     for (bool pressed : {false, true}) {
@@ -342,9 +360,9 @@ bool draw_popup(const fs::path& res, const theme& t) {
     auto dir = res / "images" / "play";
     bool ok = true;
     {
-        // Cut in nine by the layout: the head (150 from the top) keeps its height, the middle
+        // Cut in nine by the layout: the head (130 from the top) keeps its height, the middle
         // stretches, the corners keep their round.
-        const int w = 200, h = 260, head = 140;
+        const int w = 200, h = 240, head = 120;
         picture p(w, h);
         p.fill(rounded_box(w / 2.0, h / 2.0 + 3, w - 4, h - 6, 36), colour{0, 0, 0, 80});
         p.fill(rounded_box(w / 2.0, h / 2.0, w - 4, h - 6, 34), colour{255, 252, 245});
@@ -355,8 +373,8 @@ bool draw_popup(const fs::path& res, const theme& t) {
     }
     for (bool pressed : {false, true}) {
         const char* tail = pressed ? "_over.png" : ".png";
-        ok &= raised(280, 90, 32, t.accent, pressed).save(dir / (std::string("btn_continue") + tail));
-        ok &= raised(400, 100, 36, t.accent, pressed).save(dir / (std::string("btn_continue_big") + tail));
+        ok &= raised(280, 80, 30, t.accent, pressed).save(dir / (std::string("btn_continue") + tail));
+        ok &= raised(400, 88, 34, t.accent, pressed).save(dir / (std::string("btn_continue_big") + tail));
         ok &= raised(84, 84, 41, t.main.lit(1.1), pressed).save(dir / (std::string("btn_social") + tail));
     }
     {

@@ -128,7 +128,9 @@ void scn_guess::fit_picture() {
         auto fit = picture_fit_for(h);
         _picture_scale = fit.scale;
         if (auto n = node(_gametype == "zoomin" ? "grp_imagearea" : "spr_image")) {
-            n->obj()->x_scale = n->obj()->y_scale = fit.scale;
+            // Scaled by the factor: a layout that gives the frame its own scale keeps it.
+            n->obj()->x_scale *= fit.scale;
+            n->obj()->y_scale *= fit.scale;
             n->obj()->y -= fit.lift;
         }
     }

@@ -61,6 +61,7 @@ void scn_guess::initGrids() {
         const std::string n = std::to_string(i);
         set_visible("btn_grid" + n, false);
         set_visible("spr_grid" + n, false);
+        set_visible("spr_revealed" + n, false);
         if (auto lbl = node("lbl_grid" + n)) {
             lbl->obj()->visible = false;
             lbl->setText(" ");
@@ -100,7 +101,7 @@ void scn_guess::initGrids() {
             continue;
         }
         const std::string n = std::to_string(item.cell_number);
-        for (const char* kind : {"btn_grid", "lbl_grid", "spr_grid"})
+        for (const char* kind : {"btn_grid", "lbl_grid", "spr_grid", "spr_revealed"})
             if (auto cell = node(kind + n)) {
                 cell->obj()->x = item.x;
                 cell->obj()->y = item.y;
@@ -137,12 +138,15 @@ void scn_guess::updateGrids() {
             if (lbl) lbl->setText(_round->key(k));
         }
         cell_state state = cell_state::normal;
-        if (holds(_round_data.grid_reveal, i)) {
+        const bool revealed = holds(_round_data.grid_reveal, i);
+        if (revealed) {
             state = cell_state::revealed;
             if (btn) btn->obj()->visible = false;
         } else if (wrong) {
             state = cell_state::wrong;
         }
+        // The hidden button takes its tile along: a revealed letter stands on a tile of its own.
+        set_visible("spr_revealed" + n, revealed && k > 0);
         set_colour(lbl, cell_letter_colour(state, _gametype, dark));
     }
 }

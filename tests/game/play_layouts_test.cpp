@@ -1,6 +1,6 @@
-// The play screen and round-complete layouts of every game type, loaded on their own on the
-// phone's and the tablet's content areas: what the screens read is there, on screen, and the
-// parts keep apart. Shots go to render_shots/ beside the test program.
+// The play screen and round-complete layouts of every game type, loaded on their own on every
+// screen's content area: what the screens read is there, on screen, and the parts keep apart. Shots go to render_shots/ beside the test program.
+#include "game/guess_rules.h"
 #include "game/play_world.h"
 
 namespace {
@@ -9,6 +9,21 @@ using namespace play_test;
 
 class play_layout : public play_fixture {};
 
+// The picture and the band as the screens show them: on short screens the guess scene and the
+// popup shrink the picture of board and zoom rounds, move it up and lift the band after it.
+void fit_as_shown(const kx::tui_node_ptr& root, const play_case& c) {
+    if (!game::is_wide_type(c.gametype)) return;
+    auto fit = game::picture_fit_for(c.area.h);
+    if (auto n = root->find(c.gametype == "zoomin" ? "grp_imagearea" : "spr_image")) {
+        auto& o = *n->obj();
+        o.x_scale *= fit.scale;
+        o.y_scale *= fit.scale;
+        o.y -= fit.lift;
+        if (c.gametype == "zoomin") o.x = c.area.w / 2 - n->tui_contentSize().width * fit.scale / 2;
+    }
+    if (auto band = root->find("bg_grids")) band->obj()->y -= game::grid_band_lift(c.gametype, c.area.h, false);
+}
+
 // The layout on its own, before any round: what the scene reads must be there, inside the
 // content area, and the screen's parts must keep apart.
 TEST_P(play_layout, guess_layout_keeps_its_parts_apart_and_on_screen) {
@@ -16,6 +31,7 @@ TEST_P(play_layout, guess_layout_keeps_its_parts_apart_and_on_screen) {
     play_world world(c.gametype, c.area);
     auto root = world.tui().loadtui("scn_guess.tui");
     ASSERT_TRUE(root);
+    fit_as_shown(root, c);
     world.eng->stage()->insert(root->display());
     world.eng->advance(50);
     double w = c.area.w, h = c.area.h;
@@ -44,12 +60,14 @@ TEST_P(play_layout, guess_layout_keeps_its_parts_apart_and_on_screen) {
 
 
 // The popup's layout on its own: its head, picture, answer band and beat line stack inside
-// the panel without touching, and the continue button stays below the panel.
+// the panel without touching (the guide round's lower band too), and the continue button stays
+// below the panel.
 TEST_P(play_layout, complete_layout_stacks_its_parts_inside_the_panel) {
     const play_case& c = GetParam();
     play_world world(c.gametype, c.area);
     auto root = world.tui().loadtui("pop_complete.tui");
     ASSERT_TRUE(root);
+    fit_as_shown(root, c);
     world.eng->stage()->insert(root->display());
     world.eng->advance(50);
     double w = c.area.w, h = c.area.h;
@@ -68,6 +86,8 @@ TEST_P(play_layout, complete_layout_stacks_its_parts_inside_the_panel) {
             EXPECT_LE(stack[i - 1].second.y_max, stack[i].second.y_min) << stack[i - 1].first << " runs into " << stack[i].first;
         }
     }
+    double guide_drop = game::grid_band_lift(c.gametype, h, false) - game::grid_band_lift(c.gametype, h, true);
+    EXPECT_LE(cells.y_max + guide_drop, beat.y_min) << "the guide round's answer, lower, runs into the beat line";
     for (const char* id : {"btn_continue_big", "btn_continue"}) {
         auto b = bounds_of(root, id);
         EXPECT_TRUE(inside(b, w, h, id));
