@@ -207,7 +207,7 @@ void mod_action::cmd_reward(const action_record& record, const std::string& valu
         _log.error("reward action without reward_var", value);
         return;
     }
-    if (!to_number(nlohmann::json(value)) || !_iap.iap_inc_var(*var, value)) {
+    if (!to_amount(nlohmann::json(value)) || !_iap.iap_inc_var(*var, value)) {
         _log.error("reward action with a bad amount", *var, value);
         return;
     }

@@ -2,7 +2,10 @@
 
 #include "kobaltix/mod_appinfo.h"
 #include "kobaltix/mod_data.h"
+#include "kobaltix/log.h"
 #include "kobaltix/values.h"
+
+#include <algorithm>
 
 namespace kx {
 
@@ -11,18 +14,30 @@ constexpr const char* section = "sys";
 }  // namespace
 
 mod_iap::mod_iap(registry& reg)
-    : _data(reg.get<mod_data>("kobaltix.mod_data")), _appinfo(reg.get<mod_appinfo>("kobaltix.mod_appinfo")) {}
+    : _data(reg.get<mod_data>("kobaltix.mod_data")), _appinfo(reg.get<mod_appinfo>("kobaltix.mod_appinfo")),
+      _log(reg.get<log>("kobaltix.log")) {}
 
 nlohmann::json mod_iap::stored(const std::string& name) const { return _data.get(section, stored_prefix + name); }
 
-nlohmann::json mod_iap::start_value(const std::string& name) const {
-    return _appinfo.get_appparams(start_prefix + name);
+std::optional<int64_t> mod_iap::stored_count(const std::string& name) const {
+    nlohmann::json v = stored(name);
+    if (v.is_null()) return std::nullopt;
+    auto count = to_amount(v, 0, max_count);
+    if (!count) _log.error("mod_iap: the stored counter is out of range, read as never stored", name, v);
+    return count;
+}
+
+std::optional<int64_t> mod_iap::start_value(const std::string& name) const {
+    nlohmann::json v = _appinfo.get_appparams(start_prefix + name);
+    if (v.is_null()) return std::nullopt;
+    auto amount = to_amount(v);
+    if (!amount) _log.error("mod_iap: the start value is no amount, read as none", name, v);
+    return amount;
 }
 
 std::optional<int64_t> mod_iap::iap_get_var(const std::string& name) const {
-    nlohmann::json v = stored(name);
-    if (v.is_null()) v = start_value(name);
-    return to_integer(v);
+    if (auto count = stored_count(name)) return count;
+    return start_value(name);
 }
 
 void mod_iap::iap_set_var(const std::string& name, nlohmann::json value) {
@@ -30,10 +45,16 @@ void mod_iap::iap_set_var(const std::string& name, nlohmann::json value) {
 }
 
 std::optional<int64_t> mod_iap::iap_inc_var(const std::string& name, const nlohmann::json& amount) {
-    // From here on the counter is stored, and so counts as paid; a missing start value
-    // stores nothing and the sum counts from 0.
-    if (stored(name).is_null()) iap_set_var(name, start_value(name));
-    return to_integer(_data.inc(section, stored_prefix + name, amount.is_null() ? nlohmann::json(1) : amount));
+    auto add = amount.is_null() ? std::optional<int64_t>(1) : to_amount(amount, -max_amount, max_amount);
+    if (!add) {
+        _log.error("mod_iap: iap_inc_var: the amount is none", name, amount);
+        return std::nullopt;
+    }
+    // From here on the counter is stored, and so counts as paid; with no start value the
+    // sum counts from 0.
+    int64_t sum = std::clamp<int64_t>(iap_get_var(name).value_or(0) + *add, 0, max_count);
+    iap_set_var(name, sum);
+    return sum;
 }
 
 bool mod_iap::iap_is_paid_var_name(const std::string& name) const {

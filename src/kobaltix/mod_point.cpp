@@ -23,22 +23,20 @@ mod_point::mod_point(registry& reg)
 
 bool mod_point::spend_point(const nlohmann::json& price, spend_options options) {
     _call_back_func = std::move(options.call_back_func);
-    auto cost = to_number(price);
+    auto cost = to_amount(price);
     if (!cost) {
-        // A price that is no number is the content's mistake, not the player's: no alert.
-        _log.error("mod_point.spend_point the price is no number", price);
+        // A price that is no amount is the content's mistake, not the player's: no alert.
+        _log.error("mod_point.spend_point the price is no amount", price);
         report(false);
         return false;
     }
     std::optional<int64_t> held = _iap.iap_get_var(coins);
-    if (!held || static_cast<double>(*held) < *cost) {
+    if (!held || *held < *cost) {
         not_enough(options.lbl_not_enough);
         report(false);
         return false;
     }
-    double left = static_cast<double>(*held) - *cost;
-    // Whole coins stay whole in the file, so the counter reads back as it was written.
-    _iap.iap_set_var(coins, left == std::trunc(left) ? nlohmann::json(static_cast<int64_t>(left)) : nlohmann::json(left));
+    _iap.iap_set_var(coins, *held - *cost);
     report(true);
     return true;
 }

@@ -82,6 +82,19 @@ inline std::optional<int64_t> to_integer(const nlohmann::json& v) {
 }
 inline int64_t integer_or(const nlohmann::json& v, int64_t fallback = 0) { return to_integer(v).value_or(fallback); }
 
+// Amounts of coins and hints: rewards, prices, start values of counters. The server, the
+// content and the files on the device can all hold anything, so an amount is a whole
+// number (a fraction is cut off) from 0 to max_amount, and whatever else is there — a
+// negative or huge number, something that is no number — is no amount at all.
+inline constexpr int64_t max_amount = 1'000'000;
+// What a counter the player owns may hold: never below 0, never past this.
+inline constexpr int64_t max_count = 1'000'000'000;
+inline std::optional<int64_t> to_amount(const nlohmann::json& v, int64_t low = 0, int64_t high = max_amount) {
+    auto n = to_number(v);
+    if (!n || *n < static_cast<double>(low) || *n > static_cast<double>(high)) return std::nullopt;
+    return static_cast<int64_t>(std::trunc(*n));
+}
+
 // A number as the system prints it: whole numbers without ".0" ("3", never "3.0"), others
 // with 14 significant digits, so texts built from numbers match what the server expects.
 inline std::string number_text(double v) {

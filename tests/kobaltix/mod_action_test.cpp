@@ -264,6 +264,8 @@ TEST_F(action_world, a_failing_command_never_stalls_the_queue) {
     std::vector<row> rows = {
         {"reward without a counter", {{"button1_cmd", "reward,5"}}, {}},
         {"reward of no number", {{"button1_cmd", "reward,lots"}, {"reward_var", "point"}}, {}},
+        {"reward out of any range", {{"button1_cmd", "reward,1e18"}, {"reward_var", "point"}}, {}},
+        {"reward taking coins away", {{"button1_cmd", "reward,-500"}, {"reward_var", "point"}}, {}},
         {"unknown command", {{"button1_cmd", "dance,3"}}, {}},
         {"button without a command", json::object(), {}},
         {"throwing callback", {{"button1_cmd", "callback"}}, [] { throw std::runtime_error("boom"); }},

@@ -63,6 +63,27 @@ TEST_F(item_counters, no_name_and_a_counter_stored_at_0_count_as_paid) {
     EXPECT_EQ(k().iap_get_var("remove"), 0);
 }
 
+// Counters hold 0 to max_count: a stored value outside (a tampered file) reads as never
+// stored, a start value that is no amount as none, an amount out of range adds nothing,
+// and no amount takes a counter below 0.
+TEST_F(item_counters, values_out_of_range_are_never_taken) {
+    auto& data = w.reg->get<kx::mod_data>("kobaltix.mod_data");
+    for (nlohmann::json bad : {nlohmann::json(-5), nlohmann::json(-1e18), nlohmann::json(1e18), nlohmann::json("lots")}) {
+        data.set("sys", "iap_v_point", bad);
+        EXPECT_EQ(k().iap_get_var("point"), 100) << bad;
+        EXPECT_EQ(k().iap_inc_var("point", 5), 105) << bad;
+    }
+    data.set("appparams", "iap_vd_skip", -1e18);
+    EXPECT_EQ(k().iap_get_var("skip"), std::nullopt);
+    EXPECT_EQ(k().iap_inc_var("skip"), 1);
+    for (nlohmann::json bad : {nlohmann::json(-1e18), nlohmann::json(1e7), nlohmann::json("x")}) {
+        EXPECT_EQ(k().iap_inc_var("point", bad), std::nullopt) << bad;
+        EXPECT_EQ(k().iap_get_var("point"), 105) << bad;
+    }
+    EXPECT_EQ(k().iap_inc_var("point", -200), 0);
+    EXPECT_EQ(k().iap_get_var("point"), 0);
+}
+
 TEST_F(item_counters, the_server_replacing_a_start_value_moves_only_counters_never_stored) {
     k().iap_set_var("point", 40);
     auto& data = w.reg->get<kx::mod_data>("kobaltix.mod_data");

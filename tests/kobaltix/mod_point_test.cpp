@@ -31,7 +31,7 @@ struct spend_record {
 struct spend_case {
     const char* what;
     nlohmann::json start;  // the coins' start value; null: none
-    int price;
+    double price;
     bool succeeds;
     std::optional<int64_t> left;
 };
@@ -42,6 +42,21 @@ const spend_case spend_cases[] = {
     {"one_too_few", 29, 30, false, 29},
     {"no_coin_value_at_all", nullptr, 10, false, std::nullopt},
 };
+
+// A price that is no amount (as a tampered table or a server may give) buys nothing and
+// costs nothing; it is the content's fault, so the player sees no alert.
+TEST(spend_point_price, out_of_any_range_buys_nothing_and_shows_no_alert) {
+    for (double price : {-1e18, -5.0, 1e7, 1e300}) {
+        alert_world w({}, {{"iap_vd_point", 100}});
+        w.open_screen();
+        spend_record spent;
+        EXPECT_FALSE(w.kobaltix->spend_point(price, spent.options())) << price;
+        EXPECT_THAT(spent.lines, ElementsAre("kobaltixEvent kpoint spend_point false")) << price;
+        EXPECT_EQ(w.kobaltix->iap_get_var("point"), 100) << price;
+        w.eng->advance(500);
+        EXPECT_EQ(w.alert(), nullptr) << price;
+    }
+}
 
 class spend_point : public ::testing::TestWithParam<spend_case> {};
 
