@@ -12,6 +12,7 @@
 #include "kobaltix/mgr_popup.h"
 #include "kobaltix/mgr_res.h"
 #include "kobaltix/mgr_tui.h"
+#include "kobaltix/mod_data.h"
 #include "kobaltix/mod_point.h"
 #include "kobaltix/mod_utils.h"
 #include "kobaltix/utf8_text.h"
@@ -95,8 +96,13 @@ void pop_complete::create_scene(kx::scene_event& ev) {
     }
     grow_from_half("lbl_title");
     set_shown("spr_level_reward", false);
-    pay_reward();
-    if (!_guide) do_level_books();
+    {
+        // The coins and the level books of a round stand or fall together: a kill between
+        // them must not leave the coins paid and the level unsolved, to be paid again.
+        kx::mod_data::unit books(_reg.get<kx::mod_data>("kobaltix.mod_data"));
+        pay_reward();
+        if (!_guide) do_level_books();
+    }
     show_beat();
     set_up_rate_button();
     drop_perfect();
@@ -200,8 +206,12 @@ void pop_complete::grow_from_half(const char* id) {
 void pop_complete::pay_reward() {
     // Checked before the books below mark the level clear: the first solving always pays.
     if (!_guide && _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_level_clear(_levelid)) return;
-    auto reward = kx::to_integer(kobaltix().get_app_params("level_complete_reward"));
-    if (!reward) return;
+    nlohmann::json param = kobaltix().get_app_params("level_complete_reward");
+    auto reward = kx::to_amount(param);
+    if (!reward) {
+        if (!param.is_null()) _reg.get<kx::log>("kobaltix.log").error("pop_complete: level_complete_reward is no amount", param);
+        return;
+    }
     if (auto label = node("lbl_reward")) label->setText("+" + std::to_string(*reward));
     kobaltix().iap_inc_var(kx::mod_point::coins, *reward);
     set_shown("spr_level_reward", true);
