@@ -26,10 +26,9 @@ std::optional<int> optional_int(const nlohmann::json& v) {
 }
 
 // The fields a round record names itself, in its JSON form.
-const std::set<std::string> record_fields = {"id",      "stageid",         "answer",        "answernospace",
-                                             "imageFile", "imageFileNormal", "imageFileZoom", "defaultAnswer",
-                                             "flag",    "boards_count",    "boards_flip_count", "keys",
-                                             "answerLayout", "jsninfo"};
+const std::set<std::string> record_fields = {
+    "id", "stageid", "answer", "answernospace", "imageFile", "imageFileNormal", "imageFileZoom",
+    "defaultAnswer", "flag", "boards_count", "boards_flip_count", "keys", "answerLayout", "jsninfo"};
 
 }  // namespace
 

@@ -28,9 +28,10 @@ constexpr double row_pitch = 175;
 constexpr double title_size = 20;
 
 // The all-done panel's share buttons and the service each asks for ("": the chooser).
-const std::map<std::string, std::string> all_done_services = {
-    {"btn_sharealldone", ""}, {"btn_alldonetwitter", "twitter"}, {"btn_alldonefacebook", "facebook"}, {"btn_alldoneemail", "email"}};
-
+const std::map<std::string, std::string> all_done_services = {{"btn_sharealldone", ""},
+                                                               {"btn_alldonetwitter", "twitter"},
+                                                               {"btn_alldonefacebook", "facebook"},
+                                                               {"btn_alldoneemail", "email"}};
 
 std::string pack_picture(const std::string& title) {
     std::string name;

@@ -61,6 +61,15 @@ protected:
     bool popup_comes(const char* name, int64_t ms = 300) {
         return game.wait_for([&] { return game.popup_open(name); }, ms);
     }
+    // The level groups of stage 1 ("normal").
+    int groups() {
+        int n = 0;
+        for (int id = 1; id <= GetParam().rounds; ++id) {
+            auto at = game.games().getRoundOfLevel(1, id);
+            n += at && at->count && at->position == *at->count;
+        }
+        return n;
+    }
     game::pop_levelup* levelup() {
         return dynamic_cast<game::pop_levelup*>(game.popups().getScene("pop_levelup").get());
     }
@@ -137,7 +146,7 @@ protected:
             // Continue brings the guess scene in afresh.
             game.advance(600);
         }
-        EXPECT_EQ(levelups, 8);
+        EXPECT_EQ(levelups, groups());
         ASSERT_TRUE(scene_is("scn_mainmenu"));
         game.advance(500);
     }
@@ -249,7 +258,8 @@ protected:
             EXPECT_FALSE(game.games().get_pack_should_showlevelup(s));
         }
         if (c.end == ending::all_done) {
-            EXPECT_EQ(game.app_value("maxlevel"), 9);
+            // The level reached after the last group, rewarded once.
+            EXPECT_EQ(game.app_value("maxlevel"), groups() + 1);
             EXPECT_FALSE(game.shown("btn_start"));
             EXPECT_TRUE(game.shown("bg_alldone"));
         }
