@@ -46,7 +46,8 @@ const char* const usage_text =
     "\n"
     "A recipe names its game type, the app's configuration, parameters and strings (merged\n"
     "over the recipe named by \"base\"), the picture size and the stages. A stage has title,\n"
-    "short_title, unlocked, price, desc1, desc2, groups (sizes of the level groups), pack\n"
+    "short_title, unlocked, price, desc1, desc2, groups (sizes of the level groups, or\n"
+    "{rounds, boards} for a group whose rounds share their boards), pack\n"
     "(source clip art of the pack pictures), guide (the teaching round, with desc) and rounds.\n"
     "A round has answer and source (a clip-art file under --clipart, default\n"
     "/usr/share/openclipart/png), or sources (a row of pictures, emoji), or riddle (the text\n"
@@ -694,7 +695,20 @@ struct builder {
         int stage;
         int group;
         const json* round;
+        const json* group_entry;  // the stage's entry of the round's level group
     };
+
+    // A stage's level groups: a size each, or {"rounds": size, "boards": [count, flips]}
+    // for a group whose rounds share their boards.
+    static std::vector<const json*> group_entries(const json& stage) {
+        std::vector<const json*> out;
+        const json& groups = member(stage, "groups");
+        if (groups.is_array())
+            for (const json& g : groups) out.push_back(&g);
+        return out;
+    }
+
+    static int group_size(const json& g) { return g.is_object() ? int_of(g, "rounds", 0) : g.is_number() ? g.get<int>() : 0; }
 
     std::vector<level_row> level_rows() {
         std::vector<level_row> rows;
@@ -702,26 +716,31 @@ struct builder {
         const json& stages = member(recipe, "stages");
         for (size_t s = 0; s < stages.size(); ++s) {
             const json& rounds = member(stages[s], "rounds");
-            std::vector<int> sizes;
-            if (auto g = stages[s].find("groups"); g != stages[s].end()) sizes = g->get<std::vector<int>>();
-            else sizes = {int(rounds.size() + 1) / 2, int(rounds.size()) / 2};
+            auto groups = group_entries(stages[s]);
+            // Without groups the stage is two halves.
+            json halves = json::array({int(rounds.size() + 1) / 2, int(rounds.size()) / 2});
+            if (groups.empty())
+                for (const json& g : halves) groups.push_back(&g);
             int total = 0;
-            for (int n : sizes) total += n;
+            for (const json* g : groups) total += group_size(*g);
             if (total != int(rounds.size())) rep.error("stage " + std::to_string(s + 1) + ": its groups hold " + std::to_string(total) + " rounds, not " + std::to_string(rounds.size()));
             size_t r = 0;
-            for (int n : sizes) {
+            for (const json* g : groups) {
                 ++group;
-                for (int k = 0; k < n && r < rounds.size(); ++k, ++r) rows.push_back({++id, int(s + 1), group, &rounds[r]});
+                for (int k = 0; k < group_size(*g) && r < rounds.size(); ++k, ++r)
+                    rows.push_back({++id, int(s + 1), group, &rounds[r], g->is_object() ? g : nullptr});
             }
         }
         return rows;
     }
 
-    // Boards of a round: its own, else its stage's, else the recipe's.
-    std::pair<int, int> boards_of(const json& round, const json& stage) const {
+    // Boards of a round: its own, else its level group's, else its stage's, else the recipe's.
+    std::pair<int, int> boards_of(const level_row& row) const {
+        const json& stage = member(recipe, "stages")[size_t(row.stage - 1)];
         const json* b = &member(recipe, "boards");
         if (stage.contains("boards")) b = &stage["boards"];
-        if (round.contains("boards")) b = &round["boards"];
+        if (row.group_entry && row.group_entry->contains("boards")) b = &(*row.group_entry)["boards"];
+        if (row.round->contains("boards")) b = &(*row.round)["boards"];
         return pair_of(*b);
     }
 
@@ -743,7 +762,7 @@ struct builder {
         e["default_answer"] = text_of(round, "default_answer");
         e["flag"] = text_of(round, "flag");
         if (rules.board_rounds) {
-            auto [count, flips] = boards_of(round, member(recipe, "stages")[size_t(row.stage - 1)]);
+            auto [count, flips] = boards_of(row);
             board_sides.insert(int(std::lround(std::sqrt(count))));
             e["boards_count"] = count;
             e["boards_flip_count"] = flips;
@@ -885,6 +904,10 @@ struct builder {
 
     void write_pictures() {
         const json& stages = member(recipe, "stages");
+        // The round pictures are all the builder's: a rebuild leaves none of an older
+        // recipe's rounds behind.
+        std::error_code ec;
+        fs::remove_all(res("level"), ec);
         int id = 0;
         for (size_t s = 0; s < stages.size(); ++s) {
             std::string where = "stage " + std::to_string(s + 1);

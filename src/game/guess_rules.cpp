@@ -257,6 +257,8 @@ round_record make_guide_record(const nlohmann::json& entry, int stage, std::stri
     if (gametype == "mirror") r.imageFileNormal = base + "_n" + ftype;
     if (gametype == "zoomin") r.imageFileZoom = base + "_z" + ftype;
     r.jsninfo = entry.contains("jsninfo") && entry["jsninfo"].is_object() ? entry["jsninfo"] : nlohmann::json::object();
+    if (entry.is_object()) r.extra = entry;
+    r.extra.erase("jsninfo");
     for (const char* name : {"boards_count", "boards_flip_count"}) {
         auto v = kx::to_integer(kx::field(entry, name));
         if (!v) continue;

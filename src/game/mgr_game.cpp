@@ -154,6 +154,9 @@ std::shared_ptr<round_record> mgr_game::getCurRoundObj(int stageid) {
     auto cur = get_levelid_in_stage(stageid);
     if (!last || !cur) return nullptr;
     if (*last < *cur) {
+        // "normal" climbs its levels once: past the last one the game is done, and only the
+        // settings screen's restart sends the stage back. Packs and picture stages repeat.
+        if (gametype == "normal") return nullptr;
         cur = get_stage_first_levelid(stageid);
         set_cur_levelid_of_stage(stageid, *cur);
     }
@@ -425,7 +428,7 @@ std::string mgr_game::masked_answer(std::string_view answer) {
 }
 
 std::string mgr_game::getRoundText(const round_record& round) {
-    if (gametype == "riddle") return kx::text_or(round.info("riddle"));
+    if (gametype == "riddle") return kx::text_or(round.entry_field("riddle"));
     std::string keys;
     for (int slot = 1; slot <= round.key_count(); ++slot) keys += (slot > 1 ? " " : "") + round.key(slot);
     auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
@@ -440,8 +443,14 @@ nlohmann::json mgr_game::share_round_params(const round_record& round) {
                              {"app_name", kobaltix().get_app_info("target_name")}};
     // Only a guide round carries its level on the record; a regular round's table field
     // `level` is its level group, not a level.
-    if (round.stageid == 0 && !round.info("level").is_null()) params["level"] = round.info("level");
+    if (round.stageid == 0 && !round.entry_field("level").is_null()) params["level"] = round.entry_field("level");
     return params;
+}
+
+void mgr_game::share_all_done(const std::string& scene_name, const std::string& service, int stageid) {
+    nlohmann::json params = {{"allroundcount", levels().get_stage_level_count(stageid).value_or(0)},
+                             {"app_name", kobaltix().get_app_info("target_name")}};
+    share_round(scene_name, service, "alldone", params);
 }
 
 // ---- Sharing

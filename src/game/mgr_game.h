@@ -81,7 +81,8 @@ public:
     std::optional<int> get_levelid_in_stage(int stageid);
     void set_cur_levelid_of_stage(int stageid, int levelid);
     // The round of the stage's current level; a stage played past its end starts again at
-    // its first level. The last record built is held, for whichever stage.
+    // its first level, except in "normal", where it has no round any more (all done). The
+    // last record built is held, for whichever stage.
     std::shared_ptr<round_record> getCurRoundObj(int stageid);
     // The stage's round state for the round built last, stored: the state of another
     // level is dropped for a fresh one.
@@ -125,6 +126,9 @@ public:
     void share_round(const std::string& scene_name, const std::string& service, const std::string& kind,
                      const nlohmann::json& params, const platform::object_ptr& image = nullptr);
     nlohmann::json share_round_params(const round_record& round);
+    // Shares a stage played to its end (the kind "alldone"): its number of rounds and the
+    // app's name as the placeholders.
+    void share_all_done(const std::string& scene_name, const std::string& service, int stageid);
     // The round as a text puzzle: the riddle, or the masked answer with its letter count
     // and the keys.
     std::string getRoundText(const round_record& round);

@@ -509,13 +509,7 @@ void pop_complete::share(const std::string& service) {
     click();
     // The record's own fields, and the share texts' placeholders (app name, letter count...)
     // made from it as for any shared round.
-    round_record record = _record ? *_record : round_record{};
-    if (!_record) {
-        record.answer = round_text("answer");
-        record.answernospace = round_text("answernospace");
-        record.imageFile = round_text("imageFile");
-        if (auto level = kx::field(_round, "level"); !level.is_null()) record.jsninfo["level"] = level;
-    }
+    round_record record = _record ? *_record : round_record::from_json(_round);
     nlohmann::json params = _round;
     params.update(game().share_round_params(record));
     game().share_round(module_name, service, "complete", params);

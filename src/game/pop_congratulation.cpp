@@ -5,7 +5,6 @@
 #include "kobaltix/log.h"
 #include "kobaltix/mgr_audio.h"
 #include "kobaltix/mgr_lang.h"
-#include "kobaltix/mgr_level.h"
 #include "kobaltix/mgr_popup.h"
 #include "kobaltix/mgr_tui.h"
 #include "kobaltix/values.h"
@@ -74,9 +73,7 @@ void pop_congratulation::confirm() {
 }
 
 void pop_congratulation::share() {
-    auto count = _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_level_count(_stageid).value_or(0);
-    nlohmann::json params = {{"allroundcount", count}, {"app_name", kobaltix().get_app_info("target_name")}};
-    _reg.get<mgr_game>(mgr_game::module_name).share_round(sceneName(), "facebook", "alldone", params);
+    _reg.get<mgr_game>(mgr_game::module_name).share_all_done(sceneName(), "facebook", _stageid);
 }
 
 void pop_congratulation::go_back() { _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hideTop(); }

@@ -54,13 +54,15 @@ platform::scene_options change(const char* effect) { return {effect, pop_levelup
 // After continue: the popup has closed by now, so this holds the registry alone.
 void continue_from(kx::registry& reg, const std::string& type, int stageid) {
     auto& scenes = reg.engine().scenes();
+    auto& g = reg.get<mgr_game>(mgr_game::module_name);
     if (type == "normal") {
-        scenes.goto_scene("scn_guess", change("fade"));
+        // After the last level there is no round to play: the guess scene beneath goes to
+        // the main menu's all-done state itself.
+        if (g.getCurRoundObj(stageid)) scenes.goto_scene("scn_guess", change("fade"));
         return;
     }
     if (type == "brazzel") scenes.goto_scene("scn_packs", change("fromLeft"));
     else scenes.goto_scene("scn_mainmenu", change("fade"));
-    auto& g = reg.get<mgr_game>(mgr_game::module_name);
     if (auto first = g.get_stage_first_levelid(stageid)) g.set_cur_levelid_of_stage(stageid, *first);
 }
 

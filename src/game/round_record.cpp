@@ -2,6 +2,8 @@
 
 #include "kobaltix/values.h"
 
+#include <set>
+
 namespace game {
 
 namespace {
@@ -23,6 +25,11 @@ std::optional<int> optional_int(const nlohmann::json& v) {
     return n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
 }
 
+// The fields a round record names itself, in its JSON form.
+const std::set<std::string> record_fields = {
+    "id", "stageid", "answer", "answernospace", "imageFile", "imageFileNormal", "imageFileZoom",
+    "defaultAnswer", "flag", "boards_count", "boards_flip_count", "keys", "answerLayout", "jsninfo"};
+
 }  // namespace
 
 const std::string& round_record::key(int slot) const {
@@ -32,15 +39,21 @@ const std::string& round_record::key(int slot) const {
 
 const nlohmann::json& round_record::info(const std::string& name) const { return kx::field(jsninfo, name); }
 
+const nlohmann::json& round_record::entry_field(const std::string& name) const {
+    const auto& own = kx::field(extra, name);
+    return own.is_null() ? info(name) : own;
+}
+
 nlohmann::json round_record::to_json() const {
-    nlohmann::json out = {{"id", id},
-                          {"answer", answer},
-                          {"answernospace", answernospace},
-                          {"imageFile", imageFile},
-                          {"defaultAnswer", defaultAnswer},
-                          {"flag", flag},
-                          {"answerLayout", {answerLayout[0], answerLayout[1]}},
-                          {"jsninfo", jsninfo}};
+    nlohmann::json out = extra.is_object() ? extra : nlohmann::json::object();
+    out.update({{"id", id},
+                {"answer", answer},
+                {"answernospace", answernospace},
+                {"imageFile", imageFile},
+                {"defaultAnswer", defaultAnswer},
+                {"flag", flag},
+                {"answerLayout", {answerLayout[0], answerLayout[1]}},
+                {"jsninfo", jsninfo}});
     if (stageid) out["stageid"] = stageid;
     if (!imageFileNormal.empty()) out["imageFileNormal"] = imageFileNormal;
     if (!imageFileZoom.empty()) out["imageFileZoom"] = imageFileZoom;
@@ -50,6 +63,33 @@ nlohmann::json round_record::to_json() const {
     for (int k = 1; k <= key_count(); ++k) slots[std::to_string(k)] = key(k);
     out["keys"] = std::move(slots);
     return out;
+}
+
+round_record round_record::from_json(const nlohmann::json& stored) {
+    round_record r;
+    if (!stored.is_object()) return r;
+    auto text = [&](const char* name) { return kx::text_or(kx::field(stored, name)); };
+    r.id = optional_int(kx::field(stored, "id")).value_or(0);
+    r.stageid = optional_int(kx::field(stored, "stageid")).value_or(0);
+    r.answer = text("answer");
+    r.answernospace = text("answernospace");
+    r.imageFile = text("imageFile");
+    r.imageFileNormal = text("imageFileNormal");
+    r.imageFileZoom = text("imageFileZoom");
+    r.defaultAnswer = text("defaultAnswer");
+    r.flag = text("flag");
+    r.boards_count = optional_int(kx::field(stored, "boards_count"));
+    r.boards_flip_count = optional_int(kx::field(stored, "boards_flip_count"));
+    const auto& slots = kx::field(stored, "keys");
+    for (int k = 1; slots.is_object() && slots.contains(std::to_string(k)); ++k)
+        r.keys.push_back(kx::text_or(slots[std::to_string(k)]));
+    const auto& rows = kx::field(stored, "answerLayout");
+    for (size_t i = 0; i < r.answerLayout.size() && rows.is_array() && i < rows.size(); ++i)
+        r.answerLayout[i] = kx::text_or(rows[i]);
+    if (const auto& info = kx::field(stored, "jsninfo"); info.is_object()) r.jsninfo = info;
+    for (const auto& [name, value] : stored.items())
+        if (!record_fields.count(name)) r.extra[name] = value;
+    return r;
 }
 
 nlohmann::json round_data::to_json() const {

@@ -27,16 +27,25 @@ struct round_record {
     answer_rows answerLayout;
     // The level's table entry (quiz type, level group, licence, zoom square, ...).
     nlohmann::json jsninfo = nlohmann::json::object();
+    // A guide round is a copy of its guide entry: the entry's fields that the record does
+    // not name itself (its riddle, its level, a description, ...) travel with it.
+    nlohmann::json extra = nlohmann::json::object();
 
     int key_count() const { return static_cast<int>(keys.size()); }
     // The letter of key slot k (from 1); "" outside the keys.
     const std::string& key(int slot) const;
     // A field of the table entry; null when absent.
     const nlohmann::json& info(const std::string& name) const;
+    // A field of the round's own entry: the guide entry's, else the table entry's.
+    const nlohmann::json& entry_field(const std::string& name) const;
 
-    // The record as the dialogs and share texts take it: the keys as an object from slot
-    // (as text) to letter, the rows as a list of two texts.
+    // The record as the dialogs and share texts take it: the extra fields, then the
+    // record's own over them, the keys as an object from slot (as text) to letter, the rows
+    // as a list of two texts.
     nlohmann::json to_json() const;
+    // The record again from that form (the round-complete popup's guide round); fields it
+    // does not name become the extra fields.
+    static round_record from_json(const nlohmann::json& stored);
 };
 
 // The round in play of one stage, as the guess scene leaves it.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 
 namespace game {
 
@@ -27,6 +28,11 @@ constexpr double row_pitch = 175;
 constexpr double title_size = 20;
 constexpr double title_drop = 25;  // the name's centre below the picture's foot
 
+// The all-done panel's share buttons and the service each asks for ("": the chooser).
+const std::map<std::string, std::string> all_done_services = {{"btn_sharealldone", ""},
+                                                               {"btn_alldonetwitter", "twitter"},
+                                                               {"btn_alldonefacebook", "facebook"},
+                                                               {"btn_alldoneemail", "email"}};
 
 std::string pack_picture(const std::string& title) {
     std::string name;
@@ -295,6 +301,10 @@ bool scn_mainmenu::on_press(kx::tui_event& ev) {
         // The more-apps page comes from the ads hub; this build has none.
     } else if (id == "btn_facebook") {
         press_invite();
+    } else if (auto service = all_done_services.find(id); service != all_done_services.end()) {
+        // "normal" played to its end: the all-done panel shares the finished game.
+        click();
+        game().share_all_done("scn_mainmenu", service->second, 1);
     }
     return true;
 }

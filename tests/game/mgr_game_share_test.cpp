@@ -2,6 +2,7 @@
 // started on small tables of the test's own, as a device build and as the simulator.
 #include "game/mgr_game.h"
 
+#include "game/guess_rules.h"
 #include "kobaltix/bootstrap.h"
 #include "kobaltix/fw_env.h"
 #include "kobaltix/kobaltix_public.h"
@@ -259,6 +260,20 @@ TEST(mgr_game_round_text, fills_the_string_with_mask_letter_count_and_keys) {
 TEST(mgr_game_round_text, a_riddle_build_gives_the_riddle) {
     game_world w(device(), "riddle");
     EXPECT_EQ(w.g().getRoundText(*w.round(1)), "Riddle 1");
+}
+
+TEST(mgr_game_round_text, a_riddle_guide_round_gives_its_own_riddle_also_in_the_popups_form) {
+    game_world w(device(), "riddle");
+    json entry = {{"title", "EGG"}, {"ftype", ".png"}, {"level", 1}, {"riddle", "What must be broken first?"}};
+    auto guide = game::make_guide_record(entry, 1, "riddle", 14, 7, "ABC", [](int) { return 1; });
+    EXPECT_EQ(w.g().getRoundText(guide), "What must be broken first?");
+    // The round-complete popup gets the record as JSON and shares from that.
+    auto again = game::round_record::from_json(guide.to_json());
+    EXPECT_EQ(w.g().getRoundText(again), "What must be broken first?");
+    json p = w.g().share_round_params(again);
+    EXPECT_EQ(p["round_text"], "What must be broken first?");
+    EXPECT_EQ(p["answer"], "EGG");
+    EXPECT_EQ(p["level"], 1);
 }
 
 TEST(mgr_game_round_text, share_placeholders_of_a_round) {

@@ -1,5 +1,6 @@
 #include "game/mgr_game.h"
 
+#include "game/guess_rules.h"
 #include "kobaltix/bootstrap.h"
 #include "kobaltix/fw_env.h"
 #include "kobaltix/kobaltix_public.h"
@@ -189,14 +190,65 @@ TEST(mgr_game_stages, first_last_and_current_levels) {
     EXPECT_EQ(w.levels().get_stage_info(2)->title, "Zoo");
 }
 
-TEST(mgr_game_stages, a_stage_played_past_its_end_starts_again_at_its_first_level) {
-    game_world w;
-    w.g().set_cur_levelid_of_stage(2, 13);  // its last level id plus one
-    auto round = w.g().getCurRoundObj(2);
+TEST(mgr_game_round, reads_back_from_the_form_the_dialogs_take) {
+    game_world w("zoomin");
+    auto round = w.g().get_level_info(3);
     ASSERT_NE(round, nullptr);
-    EXPECT_EQ(round->id, 11);
-    EXPECT_EQ(w.app("cur_levelids")["2"], 11);
-    EXPECT_EQ(w.g().getCurRoundObj(9), nullptr);
+    auto again = game::round_record::from_json(round->to_json());
+    EXPECT_EQ(again.id, 3);
+    EXPECT_EQ(again.stageid, 1);
+    EXPECT_EQ(again.answer, "ZEBRA");
+    EXPECT_EQ(again.answernospace, "ZEBRA");
+    EXPECT_EQ(again.imageFileZoom, "level/3_z.jpg");
+    EXPECT_EQ(again.defaultAnswer, "A HORSE?");
+    EXPECT_EQ(again.boards_count, 9);
+    EXPECT_EQ(again.boards_flip_count, 2);
+    EXPECT_EQ(again.keys, round->keys);
+    EXPECT_EQ(again.answerLayout, round->answerLayout);
+    EXPECT_EQ(again.jsninfo, round->jsninfo);
+    EXPECT_TRUE(again.extra.empty());
+}
+
+TEST(mgr_game_round, a_guide_entrys_own_fields_travel_with_its_record_under_the_records_own) {
+    json entry = {{"title", "EGG"}, {"ftype", ".png"}, {"riddle", "Break me"}, {"desc", "A\\nB"},
+                  {"answer", "not the answer"}, {"jsninfo", {{"level", 2}}}};
+    auto guide = game::make_guide_record(entry, 1, "riddle", 14, 7, "ABC", [](int) { return 1; });
+    json form = guide.to_json();
+    EXPECT_EQ(form["riddle"], "Break me");
+    EXPECT_EQ(form["desc"], "A\\nB");
+    EXPECT_EQ(form["title"], "EGG");
+    EXPECT_EQ(form["answer"], "EGG");  // the record's own field wins
+    EXPECT_EQ(form["jsninfo"]["level"], 2);
+    auto again = game::round_record::from_json(form);
+    EXPECT_EQ(again.entry_field("riddle"), "Break me");
+    EXPECT_EQ(again.entry_field("level"), 2);  // from the table entry when the entry lacks it
+    EXPECT_EQ(again.to_json(), form);
+}
+
+TEST(mgr_game_stages, a_stage_played_past_its_end_starts_again_at_its_first_level) {
+    for (const char* type : {"boards", "brazzel", "zoomin", "mirror", "riddle", "emoji", "tandrelo"}) {
+        SCOPED_TRACE(type);
+        game_world w(type);
+        w.g().set_cur_levelid_of_stage(2, 13);  // its last level id plus one
+        auto round = w.g().getCurRoundObj(2);
+        ASSERT_NE(round, nullptr);
+        EXPECT_EQ(round->id, 11);
+        EXPECT_EQ(w.app("cur_levelids")["2"], 11);
+        EXPECT_EQ(w.g().getCurRoundObj(9), nullptr);
+    }
+}
+
+TEST(mgr_game_stages, normal_played_past_its_last_level_is_done_and_stays_done_until_reset) {
+    game_world w("normal");
+    w.g().set_cur_levelid_of_stage(1, 11);
+    EXPECT_EQ(w.g().getCurRoundObj(1), nullptr);
+    EXPECT_EQ(w.app("cur_levelids")["1"], 11);
+    w.restart();
+    EXPECT_EQ(w.g().getCurRoundObj(1), nullptr);
+    w.g().reset_stage(1);
+    auto round = w.g().getCurRoundObj(1);
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->id, 1);
 }
 
 TEST(mgr_game_stages, the_held_round_is_the_last_one_built) {

@@ -187,18 +187,18 @@ TEST_F(levelup, normal_rewards_each_new_level_once_remove_on_odd_and_reveal_on_e
     d->fw().set_app_value("maxlevel", 4);
     auto& g = d->games();
     struct row {
-        int levelid;  // of stage 2, whose groups have the levels 4 and 5
+        int levelid;  // of stage 1, whose groups 5 and 6 begin at the levels 19 and 24
         int level;
         std::string kind, other;
         int64_t gain;
     };
-    // 21: played past the game's last level, the group after the stage's last one.
-    for (row r : {row{17, 5, "remove", "reveal", 2}, row{21, 6, "reveal", "remove", 3}}) {
+    // 41: played past the game's last level, the group after the stage's last one (8).
+    for (row r : {row{19, 5, "remove", "reveal", 2}, row{24, 6, "reveal", "remove", 3}, row{41, 9, "remove", "reveal", 2}}) {
         SCOPED_TRACE(r.level);
-        g.set_cur_levelid_of_stage(2, r.levelid);
+        g.set_cur_levelid_of_stage(1, r.levelid);
         int64_t before = d->fw().iap_get_var(r.kind).value_or(0);
         int64_t other_before = d->fw().iap_get_var(r.other).value_or(0);
-        open(2);
+        open(1);
         ASSERT_NE(popup(), nullptr);
         EXPECT_EQ(popup()->level_number(), r.level);
         EXPECT_EQ(d->fw().iap_get_var(r.kind).value_or(0), before + r.gain);
@@ -212,16 +212,16 @@ TEST_F(levelup, normal_rewards_each_new_level_once_remove_on_odd_and_reveal_on_e
         d->popups().hideTop();
         d->advance(200);
     }
-    // Level 6 again: nothing more, and the record stays.
+    // Level 9 again: nothing more, and the record stays.
     int64_t reveal = d->fw().iap_get_var("reveal").value_or(0), remove = d->fw().iap_get_var("remove").value_or(0);
-    open(2);
+    open(1);
     EXPECT_EQ(d->fw().iap_get_var("reveal").value_or(0), reveal);
     EXPECT_EQ(d->fw().iap_get_var("remove").value_or(0), remove);
     for (const char* id : {"spr_add_reveal", "spr_add_remove", "spr_add_reveal_move", "spr_add_remove_move", "bg_add", "lbl_add"})
         EXPECT_FALSE(visible(id)) << id;
     EXPECT_TRUE(visible("lbl_excellent"));
     EXPECT_EQ(text("lbl_excellent"), "Excellent!");
-    EXPECT_EQ(d->app_value("maxlevel"), 6);
+    EXPECT_EQ(d->app_value("maxlevel"), 9);
 }
 
 TEST_F(levelup, normal_slides_the_old_level_out_and_the_new_one_in_while_the_hint_flies_to_its_button) {
@@ -277,18 +277,21 @@ TEST_F(levelup, continue_and_the_back_key_lead_by_game_type_and_only_continue_re
         const char* scene;  // nothing: no scene change
         const char* effect;
         bool reset;
+        bool mid_stage = false;  // at a level of the stage, else played past its end
     };
     const row rows[] = {
-        {"normal", false, "scn_guess", "fade", false},    {"normal", true, nullptr, "", false},
+        {"normal", false, "scn_guess", "fade", false, true},
+        // "normal" past its last level is done: the guess scene beneath goes to the menu.
+        {"normal", false, nullptr, "", false},             {"normal", true, nullptr, "", false},
         {"brazzel", false, "scn_packs", "fromLeft", true}, {"brazzel", true, "scn_packs", "fromLeft", false},
         {"tandrelo", false, "scn_mainmenu", "fade", true}, {"tandrelo", true, "scn_mainmenu", "fromLeft", false},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(std::string(r.type) + (r.back ? " back" : " continue"));
+        SCOPED_TRACE(std::string(r.type) + (r.back ? " back" : " continue") + (r.mid_stage ? " mid-stage" : ""));
         start(r.type);
         auto& g = d->games();
-        int last = *g.get_stage_last_levelid(1);
-        g.set_cur_levelid_of_stage(1, last + 1);
+        int at = r.mid_stage ? *g.get_stage_first_levelid(1) + 4 : *g.get_stage_last_levelid(1) + 1;
+        g.set_cur_levelid_of_stage(1, at);
         open(1, r.type == std::string("tandrelo") ? "scn_mainmenu" : "");
         ASSERT_NE(popup(), nullptr);
         d->advance(100);
@@ -311,7 +314,7 @@ TEST_F(levelup, continue_and_the_back_key_lead_by_game_type_and_only_continue_re
         } else {
             EXPECT_EQ(requests.size(), scenes_before);
         }
-        EXPECT_EQ(d->stored_level(1), r.reset ? *g.get_stage_first_levelid(1) : last + 1);
+        EXPECT_EQ(d->stored_level(1), r.reset ? *g.get_stage_first_levelid(1) : at);
         EXPECT_EQ(event_log().find("AllLevelComplete") != std::string::npos, !r.back);
     }
 }

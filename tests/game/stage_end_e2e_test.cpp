@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(sample_apps, stage_end,
                          ::testing::Values(stage_case{"normal", "btn_start", nullptr, "pop_levelup", 5},
                                            stage_case{"tandrelo", "btn_pack_1", nullptr, "pop_levelup", 9},
                                            stage_case{"brazzel", "btn_start", "btn_pack_1", "pop_levelup", 9},
-                                           stage_case{"boards", "btn_start", nullptr, "pop_congratulation", 13},
-                                           stage_case{"zoomin", "btn_start", nullptr, "pop_congratulation", 13},
-                                           stage_case{"mirror", "btn_start", nullptr, "pop_congratulation", 13}),
+                                           stage_case{"boards", "btn_start", nullptr, "pop_congratulation", 41},
+                                           stage_case{"zoomin", "btn_start", nullptr, "pop_congratulation", 41},
+                                           stage_case{"mirror", "btn_start", nullptr, "pop_congratulation", 41}),
                          [](const ::testing::TestParamInfo<stage_case>& info) { return std::string(info.param.gametype); });
 
 }  // namespace

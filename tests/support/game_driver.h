@@ -10,12 +10,15 @@
 #include "kobaltix/mgr_res.h"
 #include "kobaltix/mod_point.h"
 #include "kobaltix/registry.h"
+#include "platform/scroll_view.h"
 #include "sim/tree_dump.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -158,6 +161,40 @@ public:
         auto b = o.content_bounds();
         tap_at((b.x_min + b.x_max) / 2, (b.y_min + b.y_max) / 2);
     }
+    // Drags a finger from (x0, y0) to (x1, y1) in steps, holding still before it lifts so
+    // that a list stops where the finger left it instead of gliding on.
+    void drag(double x0, double y0, double x1, double y1, int steps = 8) {
+        _eng->queue_touch("began", x0, y0);
+        _eng->advance(20);
+        for (int i = 1; i <= steps; ++i) {
+            _eng->queue_touch("moved", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+            _eng->advance(20);
+        }
+        _eng->advance(300);
+        _eng->queue_touch("ended", x1, y1);
+        _eng->advance(400);
+    }
+    // Drags the list that holds the shown object until the object's centre lies inside the
+    // list's visible area, as a player scrolls to a pack; false when it never gets there.
+    bool scroll_to(const std::string& id, int most_drags = 12) {
+        for (int n = 0; n <= most_drags; ++n) {
+            auto* o = find(id);
+            if (!o) return false;
+            const platform::scroll_view* list = nullptr;
+            for (auto* p = o->parent(); p && !list; p = p->parent()) list = dynamic_cast<const platform::scroll_view*>(p);
+            if (!list) return true;
+            auto b = o->content_bounds(), v = list->content_bounds();
+            double cx = (b.x_min + b.x_max) / 2, cy = (b.y_min + b.y_max) / 2;
+            double vx = (v.x_min + v.x_max) / 2, vy = (v.y_min + v.y_max) / 2;
+            double half_w = (v.x_max - v.x_min) / 2 - 30, half_h = (v.y_max - v.y_min) / 2 - 30;
+            if (std::abs(cx - vx) <= half_w && std::abs(cy - vy) <= half_h) return true;
+            if (n == most_drags) break;
+            drag(vx, vy, vx + std::clamp(vx - cx, -half_w, half_w), vy + std::clamp(vy - cy, -half_h, half_h));
+        }
+        return false;
+    }
+    // Taps a shown object of a list, scrolling the list to it first.
+    bool tap_in_list(const std::string& id) { return scroll_to(id) && tap(id); }
 
     // ---- Requests and state
     const std::vector<play_request>& scene_requests() const { return _scenes; }
