@@ -11,6 +11,7 @@
 // The clip art (Debian's openclipart-png) is only needed to build; the game, its build and
 // its tests read the committed results. Run with --help for the recipe's fields.
 #include "game/content_check.h"
+#include "game/resource_index.h"
 #include "game/round_rules.h"
 #include "platform/text_layout.h"
 
@@ -945,8 +946,10 @@ int build_app(const fs::path& recipe_path, const fs::path& dir, const fs::path& 
     b.write_tables();
     b.write_pictures();
     if (!rep.errors.empty()) return finish(rep);
+    if (!game::write_resource_index(dir, game::assets_beside(dir))) rep.error("cannot write the resource index");
     // The built folder must pass the same checker as every shipped app.
     for (const auto& fault : game::check_app_content(dir)) rep.error(game::describe(fault));
+    for (const auto& fault : game::check_resource_index(dir, game::assets_beside(dir))) rep.error(game::describe(fault));
     if (rep.errors.empty()) std::cout << "content_builder: built " << dir.string() << "\n";
     return finish(rep);
 }

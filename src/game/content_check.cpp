@@ -1,5 +1,7 @@
 #include "game/content_check.h"
 
+#include "game/resource_index.h"
+
 #include "game/round_rules.h"
 #include "kobaltix/enc.h"
 #include "kobaltix/utf8_text.h"
@@ -519,7 +521,8 @@ int run_content_checker(const std::vector<std::string>& args, std::ostream& out,
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out << "usage: content_checker APP_DIR\n"
                "Checks the level tables, guide rounds, pictures, strings and prices of one app folder\n"
-               "(apps/<gametype>) and prints each fault with its file and level. Exit code 1 on faults.\n";
+               "(apps/<gametype>), and its resource index against its files, and prints each fault with\n"
+               "its file and level. Exit code 1 on faults.\n";
         return 0;
     }
     if (args.size() != 1) {
@@ -531,6 +534,8 @@ int run_content_checker(const std::vector<std::string>& args, std::ostream& out,
         return 2;
     }
     auto faults = check_app_content(args[0]);
+    // What ships must also be what the resource index lists, or an Android device misses it.
+    for (auto& f : check_resource_index(args[0], assets_beside(args[0]))) faults.push_back(std::move(f));
     for (const auto& f : faults) out << describe(f) << "\n";
     if (faults.empty()) out << args[0] << ": no faults\n";
     return faults.empty() ? 0 : 1;

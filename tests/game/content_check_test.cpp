@@ -1,4 +1,5 @@
 #include "game/content_check.h"
+#include "game/resource_index.h"
 
 #include "kobaltix/enc.h"
 #include "support/test_env.h"
@@ -225,6 +226,8 @@ TEST(content_check, command_line_prints_faults_and_exits_1) {
     app_fixture broken("riddle");
     broken.pictures.erase("level/1.png");
     broken.check(bad);
+    for (const auto* dir : {&good, &bad})
+        ASSERT_TRUE(game::write_resource_index(dir->path(), game::assets_beside(dir->path())));
 
     std::ostringstream out, err;
     EXPECT_EQ(game::run_content_checker({good.path()}, out, err), 0);
@@ -232,6 +235,11 @@ TEST(content_check, command_line_prints_faults_and_exits_1) {
     out.str("");
     EXPECT_EQ(game::run_content_checker({bad.path()}, out, err), 1);
     EXPECT_EQ(out.str(), "kobaltix_app/level/levels.jsn: level 1: picture res/level/1.png is missing\n");
+    // A file that ships without its line in the resource index is a fault too.
+    good.write("res/extra.png", "png");
+    out.str("");
+    EXPECT_EQ(game::run_content_checker({good.path()}, out, err), 1);
+    EXPECT_EQ(out.str(), "index.jsn: res/extra.png: is a file the index lacks\n");
     EXPECT_EQ(game::run_content_checker({}, out, err), 2);
     EXPECT_EQ(game::run_content_checker({bad / "nowhere"}, out, err), 2);
 }

@@ -292,12 +292,16 @@ protected:
         } else {
             // The last pack, or the one stage, again.
             int s = c.end == ending::packs_cleared ? c.packs : 1;
-            if (type() != "tandrelo") ASSERT_TRUE(game.tap("btn_start"));
+            if (type() != "tandrelo") {
+                ASSERT_TRUE(game.tap("btn_start"));
+            }
             if (type() == "brazzel") {
                 ASSERT_TRUE(scene_is("scn_packs"));
                 game.advance(500);
             }
-            if (c.end == ending::packs_cleared) ASSERT_TRUE(game.tap_in_list("btn_pack_" + std::to_string(s)));
+            if (c.end == ending::packs_cleared) {
+                ASSERT_TRUE(game.tap_in_list("btn_pack_" + std::to_string(s)));
+            }
             ASSERT_TRUE(guess_shown());
             EXPECT_EQ(game.guess_stage(), s);
             ASSERT_NE(game.games().cur_round_obj(), nullptr);

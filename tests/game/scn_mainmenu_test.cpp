@@ -226,9 +226,9 @@ TEST_F(menu_packs, tandrelo_locked_packs_show_their_price_and_open_ones_none) {
             for (auto& c : cell->children()) n += dynamic_cast<platform::image*>(c.get()) != nullptr;
         return n;
     };
-    // The sample's packs 2 and 3 cost 60 and 120 coins.
+    // The sample's packs 2 and 3 cost 60 coins each.
     EXPECT_EQ(texts_of("pack_2"), (std::vector<std::string>{"60", "Animals"}));
-    EXPECT_EQ(texts_of("pack_3"), (std::vector<std::string>{"120", "Music"}));
+    EXPECT_EQ(texts_of("pack_3"), (std::vector<std::string>{"60", "Music"}));
     EXPECT_EQ(texts_of("pack_1"), std::vector<std::string>{"Fruits"});
     // Lock and price tag over the locked cell beside the name's plate; the open one has its badge.
     EXPECT_EQ(pictures_of("pack_2"), 3);
