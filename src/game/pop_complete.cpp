@@ -82,7 +82,11 @@ void pop_complete::create_scene(kx::scene_event& ev) {
     take_round();
     show_texts();
     if (_gametype == "riddle") {
-        if (auto riddle = node("lbl_riddle")) riddle->setText(round_text("riddle"));
+        // A guide record carries its riddle; a regular round's is in its level's entry. The
+        // player sees the riddle just solved either way, not an empty card.
+        std::string text = round_text("riddle");
+        if (text.empty() && _record) text = kx::text_or(_record->entry_field("riddle"));
+        if (auto riddle = node("lbl_riddle")) riddle->setText(text);
         if (!kobaltix().share_is_available("twitter")) set_shown("btn_twitter", false);
     } else {
         show_picture();
@@ -158,6 +162,7 @@ void pop_complete::show_picture() {
     std::string file = round_text(key);
     if (file.empty()) return;
     _guess_image = _reg.get<kx::mgr_res>("kobaltix.mgr_res").newImage(file);
+    if (!_guess_image) return;
     auto size = holder->tui_contentSize();
     _guess_image->x = size.width / 2;
     _guess_image->y = size.height / 2;
@@ -223,6 +228,7 @@ void pop_complete::pay_reward() {
     auto& res = _reg.get<kx::mgr_res>("kobaltix.mgr_res");
     for (int i = 0; i < count; ++i) {
         auto coin = res.newImage(coin_picture);
+        if (!coin) break;
         coin->x_scale = coin->y_scale = 0.5;
         coin->x = coin->width() / 4;
         coin->alpha = 0;

@@ -12,6 +12,7 @@
 #include "kobaltix/mgr_popup.h"
 #include "kobaltix/mgr_res.h"
 #include "kobaltix/mgr_tui.h"
+#include "kobaltix/mod_data.h"
 #include "kobaltix/mod_utils.h"
 #include "kobaltix/values.h"
 #include "platform/engine.h"
@@ -101,6 +102,7 @@ void pop_levelup::show_pack_picture() {
     std::string type = gametype(), name = picture_name(info->title);
     std::string file = type == "tandrelo" ? "images/stage/spr_" + name + "_big.png" : "images/packs/spr_" + name + "_big.jpg";
     auto picture = _reg.get<kx::mgr_res>("kobaltix.mgr_res").newImage(file);
+    if (!picture) return;
     picture->id = "spr_image";
     auto box = frame->tui_contentSize();
     picture->x = box.width / 2;
@@ -128,7 +130,12 @@ void pop_levelup::place_continue(double banner_height) {
 
 void pop_levelup::pay_pack_reward() {
     if (game().is_stage_cleard(_stageid)) return;
-    int64_t reward = kx::integer_or(kobaltix().get_app_params("levelup_reward"));
+    nlohmann::json param = kobaltix().get_app_params("levelup_reward");
+    int64_t reward = kx::to_amount(param).value_or(0);
+    if (!param.is_null() && !kx::to_amount(param)) _reg.get<kx::log>("kobaltix.log").error("pop_levelup: levelup_reward is no amount", param);
+    // The coins and the pack's paid mark stand or fall together, or a kill between them
+    // would pay the pack again.
+    kx::mod_data::unit books(_reg.get<kx::mod_data>("kobaltix.mod_data"));
     _root->set_child_visible("spr_level_reward", true);
     if (auto lbl = _root->find("lbl_reward")) lbl->setText("+" + std::to_string(reward));
     kobaltix().iap_inc_var("point", reward);
@@ -137,6 +144,7 @@ void pop_levelup::pay_pack_reward() {
         auto& res = _reg.get<kx::mgr_res>("kobaltix.mgr_res");
         for (int64_t i = 0; i < std::min<int64_t>(reward, max_flying_coins); ++i) {
             auto coin = res.newImage(coin_picture);
+            if (!coin) break;
             coin->x_scale = coin->y_scale = coin_scale;
             coin->x = coin->width() / 4;
             coin->alpha = 0;

@@ -291,7 +291,7 @@ void scn_guess::show_plain_picture() {
     if (!holder || _round->imageFile.empty()) return;
     auto pic = _reg.get<kx::mgr_res>("kobaltix.mgr_res").newImage(kx::image_spec(_round->imageFile));
     auto* group = holder->content_group() ? holder->content_group() : holder->display_as<platform::group>();
-    if (!group) return;
+    if (!group || !pic) return;  // a missing picture leaves the area empty
     auto size = holder->tui_contentSize();
     pic->x = size.width / 2;
     pic->y = size.height / 2;

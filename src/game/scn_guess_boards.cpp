@@ -59,6 +59,7 @@ void scn_guess::build_boards() {
         if (std::find(_round_data.flip_boards.begin(), _round_data.flip_boards.end(), id) != _round_data.flip_boards.end())
             continue;
         auto pic = res.newImage(kx::image_spec("images/scn_game/spr_board" + std::to_string(g) + ".png"));
+        if (!pic) break;  // logged by the resources; the picture shows uncovered
         auto place = place_board(n, g, pic->width(), pic->height());
         pic->x = place.x;
         pic->y = place.y;
@@ -227,6 +228,7 @@ void scn_guess::show_zoomed_picture() {
     group->x_scale = group->y_scale = 1;
     auto& res = _reg.get<kx::mgr_res>("kobaltix.mgr_res");
     auto whole = res.newImage(kx::image_spec(_round->imageFileZoom));
+    if (!whole) return;
     auto size = holder->tui_contentSize();
     whole->x = size.width / 2;
     whole->y = size.height / 2;
@@ -235,7 +237,7 @@ void scn_guess::show_zoomed_picture() {
     const double s = kx::number_or(_round->info("s"));
     const double x = kx::number_or(_round->info("x")), y = kx::number_or(_round->info("y"));
     auto detail = res.newImage(kx::image_spec(_round->imageFile));
-    if (detail->width() <= 0 || s <= 0) return;
+    if (!detail || detail->width() <= 0 || s <= 0) return;
     detail->x_scale = detail->y_scale = s / detail->width();
     detail->x = x + s / 2;
     detail->y = y + s / 2;

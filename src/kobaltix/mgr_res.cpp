@@ -103,14 +103,14 @@ std::shared_ptr<platform::image> mgr_res::newImage(const image_spec& spec) {
         auto number = sheet ? sheet->frame_number(spec.file) : std::nullopt;
         if (!number || *number > sheet->frame_count()) {
             if (sheet) _log.error("mgr_res  no frame in the sheet", spec.sheet, spec.file);
-            return empty_image();
+            return nullptr;
         }
         return std::make_shared<platform::image>(sheet->sheet, *number - 1);
     }
     std::string fn = getFileName(spec.file);
     if (!utils().file_exists(fn)) {
         _log.error("mgr_res  no image", fn);
-        return empty_image();
+        return nullptr;
     }
     return std::make_shared<platform::image>(utils().path_for_file_safe(fn));
 }

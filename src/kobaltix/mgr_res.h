@@ -79,7 +79,8 @@ public:
     platform::sound_handle loadSound(const std::string& name);
     platform::sound_handle loadStream(const std::string& name);
 
-    // Never null: a missing picture, sheet or frame gives an empty image.
+    // Null, and an error line, for a missing picture, sheet or frame: there is no image to
+    // put anywhere (layouts keep a node with empty_image()).
     std::shared_ptr<platform::image> newImage(const image_spec& spec);
     std::optional<named_sheet> newImagesheet(const std::string& name);
     // From a sheet frame, the sequence data's defaults filled in (see fill_sequence); the
@@ -98,10 +99,12 @@ public:
     // "bounce" plays forward then back, so its frames are laid out both ways.
     static std::vector<platform::sprite::sequence> to_sequences(const nlohmann::json& filled, int frame_count);
 
+    // An image of no picture, to hold a place that a missing picture leaves.
+    static std::shared_ptr<platform::image> empty_image();
+
 private:
     mod_utils& utils();
     mod_imagesheet& sheets();
-    static std::shared_ptr<platform::image> empty_image();
     platform::sound_handle load_audio(const std::string& name, bool stream);
     std::shared_ptr<named_sprite> make_sprite(named_sheet sheet, const nlohmann::json& sequence);
 

@@ -275,10 +275,11 @@ void mgr_tutorial::show_pointer(const platform::box& highlight) {
     auto size_of = [&](const std::string& picture) {
         made = res().newImage(picture);
         made_of = picture;
-        return platform::point{made->width(), made->height()};
+        return made ? platform::point{made->width(), made->height()} : platform::point{};
     };
     pointer_place place = place_pointer(highlight, size_of);
     if (!made || made_of != place.picture) made = res().newImage(place.picture);
+    if (!made) return;
     made->id = "tutorial_pointer";
     made->x = place.rest.x;
     made->y = place.rest.y;

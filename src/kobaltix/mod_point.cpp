@@ -81,12 +81,16 @@ void mod_point::point_set_label(platform::group& group, const point_label_option
 
     auto& res = _reg.get<mgr_res>("kobaltix.mgr_res");
     auto bg = res.newImage(_utils.get_kobaltix_image_path(background_image, options.style));
-    bg->anchor_x = 0;
-    bg->anchor_y = 0;
-    bg->x = 0;
-    bg->y = 0;
-    group.insert(bg);
-    double bg_w = bg->width(), bg_h = bg->height();
+    double bg_w = 0, bg_h = 0;
+    if (bg) {
+        bg->anchor_x = 0;
+        bg->anchor_y = 0;
+        bg->x = 0;
+        bg->y = 0;
+        group.insert(bg);
+        bg_w = bg->width();
+        bg_h = bg->height();
+    }
 
     platform::text_style style;
     style.font = options.font;

@@ -181,7 +181,9 @@ tui_node_ptr new_sprite(tui_build& b, json& entry, tui_node* parent) {
         b.report(entry, "a sprite needs an image", field(entry, "image"));
         return nullptr;
     }
+    // A missing picture keeps its node, so the screen still finds it by id; it shows nothing.
     auto picture = b.mgr.res().newImage(*spec);
+    if (!picture) picture = mgr_res::empty_image();
     if (!field(entry, "children").is_array()) return assemble(b, make_node("sprite", picture), entry, parent);
     // With children: a group holding the picture by its top-left corner (older form: by its
     // centre), its box the picture.

@@ -163,6 +163,9 @@ TEST_P(play_screens, menu_round_and_round_complete_as_a_player_sees_them) {
     { auto p = world.text_problems(); EXPECT_TRUE(p.empty()) << "complete_" + tag << test::joined_problems(p); }
     if (c.gametype != "riddle") {
         EXPECT_GT(picture_area(world.shown("grp_image")), 100 * 100) << "the solved picture is missing";
+    } else {
+        auto* riddle = world.shown("lbl_riddle");
+        EXPECT_TRUE(riddle && !world.text_of(*riddle).empty()) << "the solved riddle is missing";
     }
     platform::box button = shown_bounds(world, "btn_continue_big");
     if (button.empty()) button = shown_bounds(world, "btn_continue");

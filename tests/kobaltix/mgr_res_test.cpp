@@ -147,7 +147,7 @@ TEST(mgr_res, resource_files_read_as_bytes_or_as_json_in_the_stored_form) {
     EXPECT_EQ(res.readObjfromFile("kobaltix_app/level/levels.jsn"), json({{"1", json::object()}}));
 }
 
-TEST(mgr_res, an_image_takes_its_natural_size_and_a_missing_one_is_empty_and_logged) {
+TEST(mgr_res, an_image_takes_its_natural_size_and_a_missing_one_is_none_and_logged) {
     res_env env;
     res_env::png(env.app, "res/level/a1.png", 30, 20);
     auto& res = env.res();
@@ -160,10 +160,7 @@ TEST(mgr_res, an_image_takes_its_natural_size_and_a_missing_one_is_empty_and_log
     auto same = res.newImage({"", "level/a1.png"});
     EXPECT_EQ(same->path, img->path) << "a pair with no sheet is the picture of its second part";
 
-    auto missing = res.newImage("level/none.png");
-    ASSERT_NE(missing, nullptr);
-    EXPECT_EQ(missing->width(), 0);
-    EXPECT_EQ(missing->height(), 0);
+    EXPECT_EQ(res.newImage("level/none.png"), nullptr);
     EXPECT_NE(env.error_log().find("res/level/none.png"), std::string::npos);
 }
 
@@ -198,10 +195,9 @@ TEST(mgr_res, a_sheet_frame_image_shows_the_named_frame) {
     EXPECT_EQ(blue->natural_width, 16);
     EXPECT_EQ(blue->natural_height, 8);
 
-    auto unknown = res.newImage({"images/dots.jsn", "purple"});
-    EXPECT_EQ(unknown->width(), 0);
+    EXPECT_EQ(res.newImage({"images/dots.jsn", "purple"}), nullptr);
     EXPECT_NE(env.error_log().find("purple"), std::string::npos);
-    EXPECT_EQ(res.newImage({"images/nosheet.jsn", "red"})->width(), 0);
+    EXPECT_EQ(res.newImage({"images/nosheet.jsn", "red"}), nullptr);
     EXPECT_FALSE(res.newImagesheet("images/nosheet.jsn"));
 }
 
