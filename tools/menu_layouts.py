@@ -116,10 +116,12 @@ def normal():
         sprite("bg_alldone", "bg_panel.png", at(280, 150), visible=False),
         label("lbl_alldonecontent", "You solved every picture!\nShare your win with friends.",
               at(280, 58), [500, 84], 32, color=DARK, wrap=True, visible=False),
-        button("btn_sharealldone", "btn_wide", "Share", at(280, 150), visible=False),
-        button("btn_alldonefacebook", "btn_round", "f", at(230, 244), visible=False),
-        button("btn_alldoneemail", "btn_round", "@", at(330, 244), visible=False),
-        button("btn_alldonetwitter", "btn_round", "t", at(430, 244), visible=False),
+        # The round buttons a little smaller than the header's, so the row keeps a margin from
+        # the card's bottom edge on every screen.
+        button("btn_sharealldone", "btn_wide", "Share", at(280, 142), visible=False),
+        button("btn_alldonefacebook", "btn_round", "f", at(230, 230), visible=False, scale=[0.85, 0.85]),
+        button("btn_alldoneemail", "btn_round", "@", at(330, 230), visible=False, scale=[0.85, 0.85]),
+        button("btn_alldonetwitter", "btn_round", "t", at(430, 230), visible=False, scale=[0.85, 0.85]),
     ])
     nodes = header() + [
         # The logo stands in the header, between the settings button and the coins.
