@@ -2,6 +2,7 @@
 
 #include "kobaltix/bootstrap.h"
 #include "kobaltix/kobaltix_public.h"
+#include "kobaltix/log.h"
 #include "kobaltix/mgr_lang.h"
 #include "kobaltix/mgr_level.h"
 #include "kobaltix/mgr_popup.h"
@@ -280,10 +281,20 @@ std::map<int, int>& mgr_game::cur_levelids() {
     auto stored = kobaltix().get_app_value("cur_levelids");
     if (stored.is_object())
         for (const auto& [key, value] : stored.items()) {
-            auto stage = to_id(key), level = to_id(value);
-            if (stage && level) (*_cur_levelids)[*stage] = *level;
+            auto stage = to_id(key);
+            auto level = kx::to_integer(value);
+            if (stage && level && is_place_of_stage(*stage, *level)) (*_cur_levelids)[*stage] = static_cast<int>(*level);
+            else _reg.get<kx::log>("kobaltix.log").error("mgr_game: a stored current level that is no level of its stage is passed over", key, value);
         }
     return *_cur_levelids;
+}
+
+bool mgr_game::is_place_of_stage(int stageid, int64_t levelid) {
+    // A stage's own levels, or the one past its last: where a finished stage stands.
+    auto* ids = _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_levelids(stageid);
+    if (!ids || ids->empty()) return false;
+    auto last = get_stage_last_levelid(stageid);
+    return std::find(ids->begin(), ids->end(), levelid) != ids->end() || (last && levelid == *last + 1);
 }
 
 void mgr_game::store_cur_levelids() {

@@ -141,6 +141,10 @@ public:
     // The record getCurRoundObj holds; nullptr before the first.
     const std::shared_ptr<round_record>& cur_round_obj() const { return _cur_round; }
 
+    // Whether a stage may stand at the level: one of its own, or the one past its last. A
+    // stored current level that is neither came from a damaged or tampered file.
+    bool is_place_of_stage(int stageid, int64_t levelid);
+
 private:
     kx::kobaltix_public& kobaltix();
     kx::mgr_level& levels();

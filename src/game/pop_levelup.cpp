@@ -221,9 +221,10 @@ void pop_levelup::pay_level_reward() {
         std::string other = remove ? "reveal" : "remove";
         _root->set_child_visible("spr_add_" + other, false);
         _root->set_child_visible("spr_add_" + other + "_move", false);
-        int64_t n = kx::integer_or(kobaltix().get_app_params(remove ? "removeRewardsNum" : "revealRewardsNum"), 1);
+        nlohmann::json param = kobaltix().get_app_params(remove ? "removeRewardsNum" : "revealRewardsNum");
+        int64_t n = param.is_null() ? 1 : kx::to_amount(param).value_or(0);
         if (auto lbl = _root->find("lbl_add")) lbl->setText("+" + std::to_string(n));
-        kobaltix().iap_set_var(kind, kobaltix().iap_get_var(kind).value_or(0) + n);
+        kobaltix().iap_inc_var(kind, n);
         _root->set_child_visible("lbl_excellent", false);
     } else {
         for (auto id : {"spr_add_reveal", "spr_add_remove", "spr_add_reveal_move", "spr_add_remove_move", "bg_add", "lbl_add"})

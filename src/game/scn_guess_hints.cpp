@@ -2,6 +2,7 @@
 #include "game/mgr_game.h"
 #include "game/scn_guess.h"
 #include "kobaltix/kobaltix_public.h"
+#include "kobaltix/log.h"
 #include "kobaltix/mgr_lang.h"
 #include "kobaltix/mgr_level.h"
 #include "kobaltix/mgr_levelhelper.h"
@@ -39,7 +40,14 @@ void scn_guess::confirm(const std::string& text, std::function<void()> on_ok) {
 
 void scn_guess::coin_offer(const char* price_param, const std::string& string_key, nlohmann::json extra,
                            std::function<void()> on_paid) {
-    const double price = kx::number_or(kobaltix().get_app_params(price_param));
+    nlohmann::json param = kobaltix().get_app_params(price_param);
+    auto amount = kx::to_amount(param);
+    if (!amount) {
+        // No price, no offer: the server or the content gave something that is no amount.
+        _reg.get<kx::log>("kobaltix.log").error("scn_guess: the hint's price is no amount", price_param, param);
+        return;
+    }
+    const double price = static_cast<double>(*amount);
     // The plural serves every price of one coin or more.
     std::string coin = kx::text_or(kobaltix().get_app_info(price >= 1 ? "point_name_pl" : "point_name"));
     extra["num"] = kx::number_text(price);

@@ -258,7 +258,8 @@ std::string scn_mainmenu::badge_of(int stageid, const nlohmann::json& cur_leveli
     auto guide = kobaltix().get_app_value("guideStage");
     if (guide.is_array() && std::find(guide.begin(), guide.end(), nlohmann::json(stageid)) != guide.end()) return "";
     std::optional<int> levelid;
-    if (auto v = kx::to_integer(cur_levelids[key])) levelid = static_cast<int>(*v);
+    if (auto v = kx::to_integer(cur_levelids[key]); v && game().is_place_of_stage(stageid, *v))
+        levelid = static_cast<int>(*v);
     if (game().get_pack_should_showlevelup(stageid)) levelid = game().get_stage_last_levelid(stageid);
     number = levels.get_stage_levelid_index(levelid).value_or(0);
     return "res/images/spr_num.png";

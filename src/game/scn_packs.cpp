@@ -149,7 +149,9 @@ platform::button& scn_packs::add_row_button(platform::group& row, int stageid, d
 
 int scn_packs::level_shown(int stageid, const nlohmann::json& cur_levelids) {
     std::optional<int> levelid;
-    if (auto v = kx::to_integer(cur_levelids.value(std::to_string(stageid), nlohmann::json()))) levelid = static_cast<int>(*v);
+    if (auto v = kx::to_integer(cur_levelids.value(std::to_string(stageid), nlohmann::json()));
+        v && game().is_place_of_stage(stageid, *v))
+        levelid = static_cast<int>(*v);
     if (game().get_pack_should_showlevelup(stageid)) levelid = game().get_stage_last_levelid(stageid);
     if (!levelid) return 1;
     return _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_levelid_index(levelid).value_or(1);

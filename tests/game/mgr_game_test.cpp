@@ -313,6 +313,22 @@ TEST(mgr_game_progress, reset_stage_touches_only_that_stage) {
     EXPECT_EQ(w.app("roundData")["3"]["keys_remove"], json({4}));
 }
 
+// A damaged or tampered file can hold any current level; one that is not a level of its
+// stage (or the place just past its last) is passed over, and the stage starts at its first.
+TEST(mgr_game_progress, a_stored_current_level_outside_its_stage_is_passed_over) {
+    for (json bad : {json(-5), json(0), json(1e18), json(13), json(999), json("x"), json(nullptr)}) {
+        game_world w;
+        w.kobaltix->set_app_value("cur_levelids", {{"1", bad}, {"2", 12}});
+        w.restart();
+        EXPECT_EQ(w.g().get_levelid_in_stage(1), 1) << bad;
+        EXPECT_EQ(w.g().get_levelid_in_stage(2), 12) << bad;
+    }
+    game_world w;
+    w.kobaltix->set_app_value("cur_levelids", {{"1", 11}});  // stage 1 played to its end
+    w.restart();
+    EXPECT_EQ(w.g().get_levelid_in_stage(1), 11);
+}
+
 TEST(mgr_game_progress, a_stored_state_is_read_leniently) {
     game_world w;
     w.kobaltix->set_app_value("roundData", {{"1", {{"levelid", "1"}, {"grid_reveal", {"2", 3}}}}, {"x", {{"levelid", 1}}}});
