@@ -17,6 +17,7 @@ struct reward_case {
     bool cleared_before;
     int64_t paid;
     size_t flying;
+    bool badge;  // the reward badge shows
 };
 
 class pop_complete_reward : public testing::TestWithParam<reward_case> {};
@@ -32,7 +33,7 @@ TEST_P(pop_complete_reward, a_first_clear_pays_and_flies_at_most_five_coins) {
     EXPECT_EQ(w.coins() - before, c.paid);
     EXPECT_EQ(pop->coins().size(), c.flying);
     auto badge = pop->root()->find("spr_level_reward");
-    EXPECT_EQ(badge->obj()->visible, !c.cleared_before);
+    EXPECT_EQ(badge->obj()->visible, c.badge);
     if (badge->obj()->visible) {
         EXPECT_EQ(pop->root()->find("lbl_reward")->getText(), "+" + std::to_string(c.paid));
     }
@@ -42,10 +43,15 @@ TEST_P(pop_complete_reward, a_first_clear_pays_and_flies_at_most_five_coins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, pop_complete_reward,
-                         testing::Values(reward_case{"three", 3, false, 3, 3}, reward_case{"twenty", 20, false, 20, 5},
-                                         reward_case{"as text", "4", false, 4, 4},
-                                         reward_case{"a replayed level", 20, true, 0, 0},
-                                         reward_case{"zero", 0, false, 0, 0}));
+                         testing::Values(reward_case{"three", 3, false, 3, 3, true},
+                                         reward_case{"twenty", 20, false, 20, 5, true},
+                                         reward_case{"as text", "4", false, 4, 4, true},
+                                         reward_case{"a replayed level", 20, true, 0, 0, false},
+                                         reward_case{"zero", 0, false, 0, 0, true},
+                                         // What is no amount pays nothing, as if there were no reward.
+                                         reward_case{"hugely negative", -1e18, false, 0, 0, false},
+                                         reward_case{"past any amount", 1e18, false, 0, 0, false},
+                                         reward_case{"no number", "lots", false, 0, 0, false}));
 
 TEST(pop_complete_guide, the_guide_round_pays_but_changes_no_level_and_hides_the_rate_button) {
     complete_world w("normal");
