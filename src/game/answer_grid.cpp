@@ -46,7 +46,7 @@ void layout_row(const std::string& row, int row_number, double start, const grid
         const std::string& ch = chars[i];
         const int j = static_cast<int>(i) + 1;
         const double x = start + p * (j - 1 - braces) - (p / 2) * cur.half_steps;
-        if (ch.size() == 1 && is_ascii_space(ch[0])) continue;
+        if (ch.size() == 1 && kx::is_blank(ch[0])) continue;
         if (ch == "(" || ch == ")") {
             cur.open_brace = ch == "(";
             ++braces;

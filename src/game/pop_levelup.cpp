@@ -43,13 +43,6 @@ void visit_point_screen(kx::registry& reg, const std::string& name, F fn) {
     visit_as<scn_mainmenu>(s, fn) || visit_as<scn_packs>(s, fn) || visit_as<scn_guess>(s, fn);
 }
 
-std::string picture_name(const std::string& title) {
-    std::string name;
-    for (char c : title)
-        if (c != ' ') name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
 platform::scene_options change(const char* effect) { return {effect, pop_levelup::scene_change_ms, nullptr}; }
 
 // After continue: the popup has closed by now, so this holds the registry alone.
@@ -99,7 +92,7 @@ void pop_levelup::show_pack_picture() {
     auto info = _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_info(_stageid);
     auto frame = _root->find("grp_image");
     if (!info || !frame || !frame->content_group()) return;
-    std::string type = gametype(), name = picture_name(info->title);
+    std::string type = gametype(), name = pack_name(info->title);
     std::string file = type == "tandrelo" ? "images/stage/spr_" + name + "_big.png" : "images/packs/spr_" + name + "_big.jpg";
     auto picture = _reg.get<kx::mgr_res>("kobaltix.mgr_res").newImage(file);
     if (!picture) return;

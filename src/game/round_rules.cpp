@@ -41,13 +41,6 @@ int64_t sum_lengths(const std::vector<std::string>& words, size_t from, size_t t
     return n;
 }
 
-std::string trim_spaces(std::string text) {
-    size_t a = 0, b = text.size();
-    while (a < b && is_ascii_space(text[a])) ++a;
-    while (b > a && is_ascii_space(text[b - 1])) --b;
-    return text.substr(a, b - a);
-}
-
 // Two, three or four words split into two rows at a word boundary, trying the splits in
 // the order players found most natural; a split fits when each row's words (spaces not
 // counted) are within the row width.
@@ -68,8 +61,8 @@ answer_rows cut_layout(std::string_view answer, int64_t g) {
     int64_t parens = char_length(answer) - row_length(answer);
     int64_t k = g + parens;
     std::string at = kx::utf8_sub(replace_brace(answer), k, k);
-    if (at.size() == 1 && is_ascii_space(at[0]))
-        return {kx::utf8_sub(answer, 1, k - 1), trim_spaces(kx::utf8_sub(answer, k))};
+    if (at.size() == 1 && kx::is_blank(at[0]))
+        return {kx::utf8_sub(answer, 1, k - 1), kx::trim_blanks(kx::utf8_sub(answer, k))};
     if (at == "-") return {kx::utf8_sub(answer, 1, k), kx::utf8_sub(answer, k)};
     return {kx::utf8_sub(answer, 1, k) + "-", kx::utf8_sub(answer, k + 1)};
 }
@@ -100,8 +93,8 @@ std::string tutorial_file(const game_type_rules& rules, std::string_view stage_i
 std::string pack_name(std::string_view title) {
     std::string name;
     for (char c : title)
-        if (!is_ascii_space(c)) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return name;
+        if (!kx::is_blank(c)) name += c;
+    return kx::ascii_lower(std::move(name));
 }
 
 std::vector<std::string> pack_pictures(std::string_view gametype, std::string_view stage_title) {
@@ -127,7 +120,6 @@ std::string choice_letters_of(const nlohmann::json& choice_letters) {
     return choice_letters.is_string() ? choice_letters.get<std::string>() : std::string();
 }
 
-bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool is_ascii_punct(char c) {
     return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
@@ -157,7 +149,7 @@ std::string answer_no_space(std::string_view answer) {
     }
     std::string typed;
     for (char c : without_groups)
-        if (!is_ascii_space(c) && !is_ascii_punct(c)) typed += c;
+        if (!kx::is_blank(c) && !is_ascii_punct(c)) typed += c;
     return typed;
 }
 

@@ -47,7 +47,6 @@ std::string key_letters(const nlohmann::json& guess_letters);
 std::string choice_letters_of(const nlohmann::json& choice_letters);
 
 // ASCII classes; a byte of a multi-byte character is none of them.
-bool is_ascii_space(char c);
 bool is_ascii_punct(char c);
 bool is_ascii_letter(char c);
 

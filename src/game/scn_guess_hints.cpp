@@ -16,11 +16,6 @@ namespace game {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 void scn_guess::hint_pressed() {
@@ -51,7 +46,7 @@ void scn_guess::coin_offer(const char* price_param, const std::string& string_ke
     // The plural serves every price of one coin or more.
     std::string coin = kx::text_or(kobaltix().get_app_info(price >= 1 ? "point_name_pl" : "point_name"));
     extra["num"] = kx::number_text(price);
-    extra["point_name"] = lower(coin);
+    extra["point_name"] = kx::ascii_lower(coin);
     std::string text = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang").getString(string_key, extra);
     std::weak_ptr<int> alive = _alive;
     confirm(text, [this, alive, price, on_paid = std::move(on_paid)] {

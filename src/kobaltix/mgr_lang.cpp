@@ -15,11 +15,6 @@ namespace kx {
 
 namespace {
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 std::string text_form(const nlohmann::json& v) {
     if (auto t = to_text(v)) return *t;
     return v.dump();
@@ -74,13 +69,13 @@ mod_utils& mgr_lang::utils() {
 std::string mgr_lang::store() { return utils().get_target(); }
 
 void mgr_lang::init() {
-    _language = lower(_engine.device().language);
+    _language = ascii_lower(_engine.device().language);
     // The data store is built after this module, so it is asked only now.
     if (_registry.is_known("kobaltix.mod_data")) {
         auto& data = _registry.get<mod_data>("kobaltix.mod_data");
         if (data.has_section("appcfg")) {
             std::string configured = text_or(data.get("appcfg", "lang"));
-            if (!configured.empty()) _language = lower(configured);
+            if (!configured.empty()) _language = ascii_lower(configured);
         }
     }
     _files = {"kobaltix/lang/clang.jsn", "kobaltix_app/lang/clang.jsn", "kobaltix_app/lang/lang.jsn"};
@@ -104,7 +99,7 @@ void mgr_lang::load() {
 }
 
 void mgr_lang::setLang(const std::string& code) {
-    _language = lower(code);
+    _language = ascii_lower(code);
     load();
 }
 

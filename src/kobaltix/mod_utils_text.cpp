@@ -11,16 +11,8 @@ namespace kx {
 
 namespace {
 
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-std::string trim(const std::string& text) {
-    size_t from = 0, to = text.size();
-    while (from < to && is_white(text[from])) ++from;
-    while (to > from && is_white(text[to - 1])) --to;
-    return text.substr(from, to - from);
-}
 
 std::string before_first_dash(const std::string& name) { return name.substr(0, name.find('-')); }
 
@@ -51,7 +43,7 @@ std::string mod_utils::rm_begin_with(const std::string& text, const std::string&
 std::string mod_utils::truncate_app_name(const std::string& name, int length) {
     auto limit = static_cast<size_t>(std::max(length, 0));
     if (name.size() <= limit) return name;
-    std::string main = trim(before_first_dash(name));
+    std::string main = trim_blanks(before_first_dash(name));
     if (main.size() <= limit) return main;
     size_t keep = length > 2 ? static_cast<size_t>(length - 2) : 0;
     return main.substr(0, utf8_prefix_bytes(main, keep)) + "...";
@@ -144,7 +136,7 @@ std::string mod_utils::get_curr_utc_time() const {
 std::string mod_utils::parse_php_date(const std::string& text) {
     std::string out;
     for (char c : text)
-        if (c != '-' && c != ':' && !is_white(c)) out += c;
+        if (c != '-' && c != ':' && !is_blank(c)) out += c;
     return out;
 }
 

@@ -64,4 +64,17 @@ size_t utf8_prefix_bytes(std::string_view text, size_t max_bytes) {
     return at;
 }
 
+std::string trim_blanks(std::string_view text) {
+    size_t from = 0, to = text.size();
+    while (from < to && is_blank(text[from])) ++from;
+    while (to > from && is_blank(text[to - 1])) --to;
+    return std::string(text.substr(from, to - from));
+}
+
+std::string ascii_lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 }  // namespace kx

@@ -19,4 +19,12 @@ std::vector<std::string> utf8_chars(std::string_view text);
 // The longest start of the text of at most max_bytes bytes that does not cut a character.
 size_t utf8_prefix_bytes(std::string_view text, size_t max_bytes);
 
+// The blanks of every text the system reads: space, tab, line feed, carriage return, form
+// feed and vertical tab.
+inline bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// The text without the blanks at either end.
+std::string trim_blanks(std::string_view text);
+// ASCII letters in lower case; every other byte, and so every UTF-8 character, as it is.
+std::string ascii_lower(std::string text);
+
 }  // namespace kx

@@ -7,6 +7,8 @@
 //   - absent is null (a missing field reads as null through `field`);
 //   - set is present and neither false nor null: 0 and "" are set;
 //   - a number is a JSON number or a text holding one; nothing else is.
+#include "kobaltix/utf8_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -35,13 +37,11 @@ inline bool is_set(const nlohmann::json& table, std::string_view key) { return i
 
 namespace detail {
 
-inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 // A whole text as a number: blanks around it allowed, an optional sign, decimal with
 // fraction and exponent, or a 0x hexadecimal whole number. Infinity and NaN are no numbers.
 inline std::optional<double> parse_number(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && kx::is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && kx::is_blank(text.back())) text.remove_suffix(1);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';

@@ -1,5 +1,7 @@
 #include "sim/play_script.h"
 
+#include "kobaltix/utf8_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <sstream>
@@ -9,21 +11,17 @@ namespace sim {
 
 namespace {
 
-// One idea of white space for the whole parser: a step and its argument are split, trimmed
-// and counted by the same characters, so no blank can pass for an argument.
-constexpr const char* blanks = " \t\r\f\v";
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(blanks);
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(blanks);
-    return s.substr(b, e - b + 1);
-}
-
+// A step and its argument are split and trimmed by the system's one set of blanks, so no
+// blank can pass for an argument.
 std::vector<std::string> words_of(const std::string& s) {
     std::vector<std::string> out;
-    for (size_t b = s.find_first_not_of(blanks); b != std::string::npos; b = s.find_first_not_of(blanks, b)) {
-        size_t e = std::min(s.find_first_of(blanks, b), s.size());
+    for (size_t b = 0; b < s.size();) {
+        if (kx::is_blank(s[b])) {
+            ++b;
+            continue;
+        }
+        size_t e = b;
+        while (e < s.size() && !kx::is_blank(s[e])) ++e;
         out.push_back(s.substr(b, e - b));
         b = e;
     }
@@ -37,8 +35,8 @@ bool parse_number(const std::string& s, double& out) {
 
 // The step of one line, or an error text.
 std::string parse_line(const std::string& line, play_step& step) {
-    std::string word = line.substr(0, line.find_first_of(blanks));
-    std::string rest = trim(line.substr(word.size()));
+    std::string word = words_of(line).front();  // the line is trimmed and not empty
+    std::string rest = kx::trim_blanks(line.substr(word.size()));
     if (word == "tap") {
         auto args = words_of(rest);
         if (args.empty()) return "tap needs a node id or X Y";
@@ -94,7 +92,7 @@ play_script parse_play_script(const std::string& text) {
     int n = 0;
     while (std::getline(in, raw)) {
         ++n;
-        std::string line = trim(raw);
+        std::string line = kx::trim_blanks(raw);
         if (line.empty() || line[0] == '#') continue;
         play_step step{play_step::quit, n};
         std::string err = parse_line(line, step);
