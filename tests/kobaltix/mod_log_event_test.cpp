@@ -122,12 +122,18 @@ TEST(mod_log_event, a_first_completion_reaches_the_native_extension_also_in_debu
     }
 }
 
+// An event that cannot be written is dropped, not held back: once the log can be written
+// again, the next event is its only line.
 TEST(mod_log_event, a_debug_log_that_cannot_be_written_is_skipped) {
     analytics_world w({});
-    std::filesystem::create_directories(w.env.documents_file("debug_log_event.log"));  // a folder in its place
+    std::string path = w.env.documents_file("debug_log_event.log");
+    std::filesystem::create_directories(path);  // a folder in its place
     w.facade().log_event("Redeem");
     w.facade()._log_use_tools("hint");
-    SUCCEED();
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    std::filesystem::remove(path);
+    w.facade().log_event("ShareStart", {{"service_name", "mail"}});
+    EXPECT_EQ(w.debug_log(), "ShareStart service_name=mail\r\n");
 }
 
 TEST(mod_log_event, a_tool_use_sends_the_tool_the_play_seconds_and_the_highest_level) {
