@@ -2,11 +2,11 @@
 // of one `set` is the time of one save and grows with the section's size; and every table
 // the game ships is read through the stored JSON form, which should cost no more than
 // reading and parsing the same bytes directly.
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/syscfg.h"
-#include "platform/engine.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/syscfg.h"
+#include "platform/services/engine.h"
 
 #include <benchmark/benchmark.h>
 

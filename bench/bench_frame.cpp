@@ -2,7 +2,7 @@
 // the display-tree renderer, against the same pictures drawn with plain SDL calls on the
 // same kind of target. The tree's cost over the plain calls is what the renderer adds:
 // the walk, the transforms, the texture look-ups and the batching.
-#include "platform/renderer.h"
+#include "platform/core/renderer.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

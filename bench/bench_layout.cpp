@@ -4,10 +4,10 @@
 // at start-up, larger than any the game ships: the same number of nodes of every kind,
 // with a nested layout, scroll content, pictures, sheets and sequences. Beside it, the
 // same tree from the older form, and one frame of a sequence moving all its nodes.
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/c_timeline.h"
-#include "kobaltix/mgr_tui.h"
-#include "platform/engine.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/tui/c_timeline.h"
+#include "kobaltix/tui/mgr_tui.h"
+#include "platform/services/engine.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

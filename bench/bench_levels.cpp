@@ -2,7 +2,7 @@
 // real start-up, then get_level_info for every level. Reported by N, so the growth shows.
 #include "game/main.h"
 #include "game/mgr_game.h"
-#include "kobaltix/registry.h"
+#include "kobaltix/core/registry.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -5,10 +5,10 @@
 // play script, as a person's command would.
 #include "game/config.h"
 #include "game/main.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/registry.h"
-#include "platform/engine.h"
-#include "platform/renderer.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/core/registry.h"
+#include "platform/services/engine.h"
+#include "platform/core/renderer.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

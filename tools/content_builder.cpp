@@ -10,10 +10,10 @@
 //
 // The clip art (Debian's openclipart-png) is only needed to build; the game, its build and
 // its tests read the committed results. Run with --help for the recipe's fields.
-#include "game/content_check.h"
-#include "game/resource_index.h"
+#include "lib/content_check.h"
+#include "lib/resource_index.h"
 #include "game/round_rules.h"
-#include "platform/text_layout.h"
+#include "platform/core/text_layout.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

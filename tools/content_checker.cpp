@@ -1,6 +1,6 @@
 // Checks the content of one app folder before it ships: content_checker apps/<gametype>.
 // Each fault is printed with its file and level; the exit code is 1 when there is any.
-#include "game/content_check.h"
+#include "lib/content_check.h"
 
 #include <iostream>
 #include <string>

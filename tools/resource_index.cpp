@@ -1,6 +1,6 @@
 // Writes the resource index "index.jsn" of app folders from their files:
 // resource_index apps/<gametype>... (the content builder runs it too).
-#include "game/resource_index.h"
+#include "lib/resource_index.h"
 
 #include <iostream>
 #include <string>

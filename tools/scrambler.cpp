@@ -1,6 +1,6 @@
 // Shows stored data files as plain JSON and scrambles plain JSON into the stored form.
 // Run with --help for the usage.
-#include "kobaltix/scrambler_tool.h"
+#include "lib/scrambler_tool.h"
 
 #include <iostream>
 #include <string>

@@ -1,7 +1,7 @@
 #include "game/answer_grid.h"
 
 #include "game/round_rules.h"
-#include "kobaltix/utf8_text.h"
+#include "kobaltix/core/utf8_text.h"
 
 #include <algorithm>
 

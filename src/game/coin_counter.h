@@ -1,8 +1,8 @@
 #pragma once
 // The coin counter that the menus and the guess scene keep in their layout node `grp_point`:
 // drawn by the facade's coin label, and the point reward coins fly to.
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/tui_node.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/tui/tui_node.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/guess_rules.h"
 
 #include "game/round_rules.h"
-#include "kobaltix/utf8_text.h"
-#include "kobaltix/values.h"
+#include "kobaltix/core/utf8_text.h"
+#include "kobaltix/core/values.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,10 +11,10 @@
 #include "game/scn_guess.h"
 #include "game/scn_mainmenu.h"
 #include "game/scn_packs.h"
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/log.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/registry.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/registry.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The entry script: brings the system up in its fixed order on a ready platform.
-#include "platform/engine.h"
+#include "platform/services/engine.h"
 
 #include <memory>
 #include <vector>

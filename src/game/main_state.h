@@ -1,6 +1,6 @@
 #pragma once
 // What the entry script keeps for the run and other game modules read by name ("main").
-#include "kobaltix/registry.h"
+#include "kobaltix/core/registry.h"
 
 namespace game {
 

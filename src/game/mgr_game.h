@@ -15,9 +15,9 @@
 // well; `gamedata` already holds the beat table they read.
 #include "game/round_record.h"
 #include "game/round_rules.h"
-#include "kobaltix/mgr_level.h"
-#include "kobaltix/registry.h"
-#include "platform/display_object.h"
+#include "kobaltix/levels/mgr_level.h"
+#include "kobaltix/core/registry.h"
+#include "platform/core/display_object.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
 #include "game/pack_unlock.h"
 
 #include "game/mgr_game.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/log.h"
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/mgr_level.h"
-#include "kobaltix/registry.h"
-#include "kobaltix/values.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/levels/mgr_level.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/core/values.h"
 
 #include <cctype>
 

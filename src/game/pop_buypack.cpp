@@ -1,13 +1,13 @@
 #include "game/pop_buypack.h"
 
 #include "game/pack_unlock.h"
-#include "kobaltix/log.h"
-#include "kobaltix/mgr_audio.h"
-#include "kobaltix/mgr_level.h"
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/mgr_tui.h"
-#include "kobaltix/values.h"
-#include "platform/engine.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/res/mgr_audio.h"
+#include "kobaltix/levels/mgr_level.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/tui/mgr_tui.h"
+#include "kobaltix/core/values.h"
+#include "platform/services/engine.h"
 
 namespace game {
 

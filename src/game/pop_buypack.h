@@ -1,9 +1,9 @@
 #pragma once
 // The pack-unlock popup: a locked pack offered for coins. Once paid, the pack is open in
 // the level manager and among the player's packs, and its guess scene follows.
-#include "kobaltix/dlg_scene.h"
-#include "kobaltix/registry.h"
-#include "kobaltix/tui_node.h"
+#include "kobaltix/dialogs/dlg_scene.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/tui/tui_node.h"
 
 #include <nlohmann/json.hpp>
 

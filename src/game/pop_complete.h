@@ -10,11 +10,11 @@
 // and hold nothing of the popup. Everything else it starts is keyed by the popup and ends
 // with it.
 #include "game/round_record.h"
-#include "kobaltix/dlg_scene.h"
-#include "kobaltix/registry.h"
-#include "kobaltix/tui_node.h"
-#include "platform/display_object.h"
-#include "platform/scheduler.h"
+#include "kobaltix/dialogs/dlg_scene.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/tui/tui_node.h"
+#include "platform/core/display_object.h"
+#include "platform/core/scheduler.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,9 +2,9 @@
 // The stage-complete popup: every round of the stage was played. It puts the stage back to
 // its start as soon as it opens and offers to play it again (after a confirmation), to
 // share the feat, or more games. Param: `stageid`.
-#include "kobaltix/dlg_scene.h"
-#include "kobaltix/registry.h"
-#include "kobaltix/tui_node.h"
+#include "kobaltix/dialogs/dlg_scene.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/tui/tui_node.h"
 
 #include <memory>
 

@@ -7,9 +7,9 @@
 // Params: `stageid`, and `fromScene` when a menu opened it (the coins then fly to that
 // menu's counter, else to the guess scene's). Everything it starts later is keyed by the
 // dialog, and the screens are looked up again when a delayed step fires.
-#include "kobaltix/dlg_scene.h"
-#include "kobaltix/registry.h"
-#include "kobaltix/tui_node.h"
+#include "kobaltix/dialogs/dlg_scene.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/tui/tui_node.h"
 
 #include <string>
 #include <vector>

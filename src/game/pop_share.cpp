@@ -1,14 +1,14 @@
 #include "game/pop_share.h"
 
 #include "game/mgr_game.h"
-#include "kobaltix/log.h"
-#include "kobaltix/mgr_audio.h"
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/mgr_tui.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/values.h"
-#include "platform/engine.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/res/mgr_audio.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/tui/mgr_tui.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/values.h"
+#include "platform/services/engine.h"
 
 #include <memory>
 

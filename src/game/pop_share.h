@@ -4,9 +4,9 @@
 // with the kind of share it was opened for. Cancelling ends the share too: the result
 // "cancelled" goes out as the framework's share event, so a screen waiting for the share
 // (the guess scene's busy flag) is always released.
-#include "kobaltix/dlg_scene.h"
-#include "kobaltix/registry.h"
-#include "kobaltix/tui_node.h"
+#include "kobaltix/dialogs/dlg_scene.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/tui/tui_node.h"
 
 #include <nlohmann/json.hpp>
 

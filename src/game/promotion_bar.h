@@ -2,9 +2,9 @@
 // The ads' promotion bar over a scrolling pack list. The pack screens hear of it through the
 // framework event "kad" of type "xbar"; the list then gives up the bar's height and a margin
 // at its bottom, once, and is rebuilt with its headers that much lower.
-#include "kobaltix/values.h"
-#include "platform/event.h"
-#include "platform/scroll_view.h"
+#include "kobaltix/core/values.h"
+#include "platform/core/event.h"
+#include "platform/controls/scroll_view.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "game/round_record.h"
 
-#include "kobaltix/values.h"
+#include "kobaltix/core/values.h"
 
 #include <set>
 

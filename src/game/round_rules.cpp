@@ -1,7 +1,7 @@
 #include "game/round_rules.h"
 
-#include "kobaltix/mod_random.h"
-#include "kobaltix/utf8_text.h"
+#include "kobaltix/core/mod_random.h"
+#include "kobaltix/core/utf8_text.h"
 
 #include <algorithm>
 #include <optional>

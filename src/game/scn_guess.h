@@ -8,11 +8,11 @@
 // is destroyed; the locks and counters are members, so every creation starts them cleared.
 #include "game/guess_rules.h"
 #include "game/round_record.h"
-#include "kobaltix/registry.h"
-#include "kobaltix/tui_node.h"
-#include "platform/display_object.h"
-#include "platform/scene_manager.h"
-#include "platform/scheduler.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/tui/tui_node.h"
+#include "platform/core/display_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 #include <array>
 #include <functional>

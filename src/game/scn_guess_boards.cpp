@@ -1,15 +1,15 @@
 // Boards over the picture and the zoomed picture of the guess scene.
 #include "game/mgr_game.h"
 #include "game/scn_guess.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/mgr_res.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/ui_label.h"
-#include "kobaltix/values.h"
-#include "platform/button.h"
-#include "platform/easing.h"
-#include "platform/engine.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/res/mgr_res.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/tui/ui_label.h"
+#include "kobaltix/core/values.h"
+#include "platform/controls/button.h"
+#include "platform/core/easing.h"
+#include "platform/services/engine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
 // The hints of the guess scene: reveal a letter, remove keys, skip, and the button nudge.
 #include "game/mgr_game.h"
 #include "game/scn_guess.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/log.h"
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/mgr_level.h"
-#include "kobaltix/mgr_levelhelper.h"
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/values.h"
-#include "platform/engine.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/levels/mgr_level.h"
+#include "kobaltix/levels/mgr_levelhelper.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/core/values.h"
+#include "platform/services/engine.h"
 
 #include <cctype>
 

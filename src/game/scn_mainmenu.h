@@ -3,9 +3,9 @@
 // the layout "scn_mainmenu.tui"; what it shows beyond the common buttons depends on the
 // game type (the pack grid of "tandrelo", the round line of "normal").
 #include "game/promotion_bar.h"
-#include "kobaltix/tui_node.h"
-#include "platform/scene_manager.h"
-#include "platform/scroll_view.h"
+#include "kobaltix/tui/tui_node.h"
+#include "platform/core/scene_manager.h"
+#include "platform/controls/scroll_view.h"
 
 #include <memory>
 #include <string>

@@ -4,10 +4,10 @@
 // locked pack is bought here for coins; an open one leads to its guess scene, or to its
 // level-up popup while that is owed.
 #include "game/promotion_bar.h"
-#include "kobaltix/tui_node.h"
-#include "platform/button.h"
-#include "platform/scene_manager.h"
-#include "platform/scroll_view.h"
+#include "kobaltix/tui/tui_node.h"
+#include "platform/controls/button.h"
+#include "platform/core/scene_manager.h"
+#include "platform/controls/scroll_view.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "sim/play_script.h"
 
-#include "kobaltix/utf8_text.h"
+#include "kobaltix/core/utf8_text.h"
 
 #include <algorithm>
 #include <charconv>

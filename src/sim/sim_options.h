@@ -1,6 +1,6 @@
 #pragma once
 // The simulator's command line: the same binary serves a person and the tests.
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "game/config.h"
 #include "game/main.h"
-#include "platform/engine.h"
+#include "platform/services/engine.h"
 #include "sim/play_script.h"
 #include "sim/tree_dump.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The display tree as JSON for tests and people checking a screen: every object with its
 // kind, id, bounds in content coordinates, text and visibility.
-#include "platform/display_object.h"
+#include "platform/core/display_object.h"
 
 #include <nlohmann/json.hpp>
 

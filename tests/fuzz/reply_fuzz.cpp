@@ -3,12 +3,12 @@
 // update offer), the dialogs it queues answered; then the next start reads every section
 // again. Nothing may crash, and the coins may never go below 0 or past their ceiling.
 #include "fuzz_world.h"
-#include "kobaltix/kobaltix_private.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mod_iap.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/values.h"
-#include "platform/fake_native_dialogs.h"
+#include "kobaltix/facade/kobaltix_private.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/services/mod_iap.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/values.h"
+#include "support/fake_native_dialogs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes = fuzz::bytes_of(data, size);

@@ -2,10 +2,10 @@
 // scrambled), and a section whose saved file holds the input: whatever the file holds, the
 // section loads, changes, saves and reads back what it saved.
 #include "fuzz_world.h"
-#include "kobaltix/enc.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/syscfg.h"
+#include "kobaltix/core/enc.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/syscfg.h"
 
 #include <fstream>
 

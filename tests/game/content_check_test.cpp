@@ -1,7 +1,7 @@
-#include "game/content_check.h"
-#include "game/resource_index.h"
+#include "lib/content_check.h"
+#include "lib/resource_index.h"
 
-#include "kobaltix/enc.h"
+#include "kobaltix/core/enc.h"
 #include "support/test_env.h"
 
 #include <SDL2/SDL_image.h>

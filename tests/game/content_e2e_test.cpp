@@ -6,8 +6,8 @@
 // progress are checked there and again after a restart, which must come back to that state
 // and pay nothing twice.
 #include "game/pop_levelup.h"
-#include "kobaltix/mgr_level.h"
-#include "kobaltix/mod_share.h"
+#include "kobaltix/levels/mgr_level.h"
+#include "kobaltix/services/mod_share.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>

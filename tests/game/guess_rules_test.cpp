@@ -1,6 +1,6 @@
 #include "game/guess_rules.h"
 
-#include "kobaltix/utf8_text.h"
+#include "kobaltix/core/utf8_text.h"
 
 #include <gtest/gtest.h>
 

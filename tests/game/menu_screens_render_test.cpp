@@ -4,9 +4,9 @@
 // cut or at the screen's edge, one element over another, an empty title band).
 #include "play_world.h"
 
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/ui_label.h"
-#include "platform/sim_alert_view.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/tui/ui_label.h"
+#include "platform/services/sim_alert_view.h"
 
 #include <map>
 

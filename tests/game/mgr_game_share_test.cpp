@@ -3,12 +3,12 @@
 #include "game/mgr_game.h"
 
 #include "game/guess_rules.h"
-#include "kobaltix/bootstrap.h"
+#include "kobaltix/facade/bootstrap.h"
 #include "kobaltix/fw_env.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/mod_share.h"
-#include "platform/fake_native_dialogs.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/services/mod_share.h"
+#include "support/fake_native_dialogs.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

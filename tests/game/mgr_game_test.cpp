@@ -1,10 +1,10 @@
 #include "game/mgr_game.h"
 
 #include "game/guess_rules.h"
-#include "kobaltix/bootstrap.h"
+#include "kobaltix/facade/bootstrap.h"
 #include "kobaltix/fw_env.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mgr_level.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/levels/mgr_level.h"
 
 #include <gtest/gtest.h>
 

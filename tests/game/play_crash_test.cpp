@@ -5,13 +5,13 @@
 // hold exactly the coins those levels paid, never a round's reward twice.
 //
 // KX_CRASH_KILLS sets how many kills to make (a few hundred by default, within a time budget).
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mgr_level.h"
-#include "kobaltix/mod_point.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/registry.h"
-#include "kobaltix/values.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/levels/mgr_level.h"
+#include "kobaltix/services/mod_point.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/core/values.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Rounds of every sample app played from a fresh install by tapping keys and hint buttons,
 // through the real entry script on the virtual clock.
 #include "game/round_record.h"
-#include "kobaltix/mgr_lang.h"
+#include "kobaltix/res/mgr_lang.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>

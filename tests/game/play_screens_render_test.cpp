@@ -4,8 +4,8 @@
 // person would notice first (something off screen, the header over the picture, the picture
 // over the answer band, keys over the answer cells, an empty picture, a cut credit line).
 #include "game/play_world.h"
-#include "kobaltix/tui_node.h"
-#include "kobaltix/values.h"
+#include "kobaltix/tui/tui_node.h"
+#include "kobaltix/core/values.h"
 
 namespace {
 

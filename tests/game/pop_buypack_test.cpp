@@ -1,8 +1,8 @@
 // The pack-unlock popup of "tandrelo", opened from the main menu's pack grid through the
 // real entry script on the virtual clock.
 #include "game/pop_buypack.h"
-#include "kobaltix/mgr_level.h"
-#include "kobaltix/log.h"
+#include "kobaltix/levels/mgr_level.h"
+#include "kobaltix/core/log.h"
 #include "support/edited_app.h"
 #include "support/game_driver.h"
 

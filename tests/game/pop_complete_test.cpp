@@ -2,7 +2,7 @@
 // the coins of a first clear, the solved level's books per game type and build, the guide
 // round, the bottom buttons against the banner, and delayed work that outlives the popup.
 #include "complete_world.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/core/mod_utils.h"
 
 #include <gtest/gtest.h>
 

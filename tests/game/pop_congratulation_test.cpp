@@ -2,7 +2,7 @@
 // script: the stage starts again as soon as it opens, and playing again goes through a
 // confirmation during which the popup ignores every press.
 #include "game/pop_congratulation.h"
-#include "kobaltix/mod_data.h"
+#include "kobaltix/core/mod_data.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>

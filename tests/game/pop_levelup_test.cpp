@@ -5,10 +5,10 @@
 #include "game/pop_levelup.h"
 #include "game/scn_guess.h"
 #include "game/scn_mainmenu.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_log_event.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/values.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/services/mod_log_event.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/values.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The share chooser opened through the popup manager over the real entry script, its
 // choices answered on the simulator's YES/NO share alert.
 #include "game/pop_share.h"
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/mod_share.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/services/mod_share.h"
+#include "kobaltix/core/mod_utils.h"
 #include "support/edited_app.h"
 #include "support/game_driver.h"
 

@@ -1,7 +1,7 @@
 // The resource index each app ships: made from its files, checked against them, and what
 // lets an Android device find its resources at all.
 #include "game/play_world.h"
-#include "game/resource_index.h"
+#include "lib/resource_index.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game/round_rules.h"
 
-#include "kobaltix/utf8_text.h"
+#include "kobaltix/core/utf8_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "game/mgr_game.h"
 #include "game/common/mgr_tutorial.h"
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/ui_label.h"
-#include "kobaltix/values.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/tui/ui_label.h"
+#include "kobaltix/core/values.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>

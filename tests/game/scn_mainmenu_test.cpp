@@ -3,10 +3,10 @@
 #include "game/main.h"
 #include "game/mgr_game.h"
 #include "game/scn_mainmenu.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/registry.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/registry.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The packs list of "brazzel", reached from the main menu through the real entry script on
 // the virtual clock, and pressed with real touches.
 #include "game/scn_packs.h"
-#include "kobaltix/log.h"
-#include "kobaltix/mgr_level.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/levels/mgr_level.h"
+#include "kobaltix/core/mod_utils.h"
 #include "support/edited_app.h"
 #include "support/game_driver.h"
 

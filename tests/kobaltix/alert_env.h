@@ -3,11 +3,11 @@
 // sounds and strings), with a build folder of the test's own on top for the app's tables,
 // a screen that writes down what it hears, and a finger that taps layout nodes where they
 // are drawn. Frames every 10 ms on the virtual clock, so the dialog's 50 ms fall on frames.
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/mod_alert.h"
-#include "kobaltix/scene_alert.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/dialogs/mod_alert.h"
+#include "kobaltix/dialogs/scene_alert.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

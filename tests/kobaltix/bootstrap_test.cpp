@@ -1,9 +1,9 @@
-#include "kobaltix/bootstrap.h"
+#include "kobaltix/facade/bootstrap.h"
 
 #include "fw_env.h"
-#include "kobaltix/enc.h"
-#include "kobaltix/syscfg.h"
-#include "kobaltix/ui_label.h"
+#include "kobaltix/core/enc.h"
+#include "kobaltix/core/syscfg.h"
+#include "kobaltix/tui/ui_label.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The keyframe timeline on its own: the easing codes, values at exact times under the
 // virtual clock, loops, speed, pause and resume, cancel and completion, refusals, start
 // values taken from the target, and targets that leave the tree while it plays.
-#include "kobaltix/c_timeline.h"
+#include "kobaltix/tui/c_timeline.h"
 #include "fw_env.h"
 
 #include <gtest/gtest.h>

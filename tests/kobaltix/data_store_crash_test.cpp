@@ -1,10 +1,10 @@
 // A player's app may be killed at any moment, also in the middle of saving. A child
 // process saves a section over and over and is killed at random moments: whatever file it
 // leaves must be one of the values it saved, never a broken one.
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/enc.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/syscfg.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/core/enc.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/core/syscfg.h"
 
 #include "fw_env.h"
 

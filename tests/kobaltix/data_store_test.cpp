@@ -1,11 +1,11 @@
 // The data store: sections of saved values over shipped defaults, written through at
 // every change, read back by a fresh start of the same files.
-#include "kobaltix/c_settings.h"
-#include "kobaltix/enc.h"
-#include "kobaltix/mod_appinfo.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/syscfg.h"
+#include "kobaltix/core/c_settings.h"
+#include "kobaltix/core/enc.h"
+#include "kobaltix/core/mod_appinfo.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/syscfg.h"
 
 #include "fw_env.h"
 

@@ -1,4 +1,4 @@
-#include "kobaltix/enc.h"
+#include "kobaltix/core/enc.h"
 
 #include "fw_env.h"
 

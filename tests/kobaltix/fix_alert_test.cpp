@@ -1,11 +1,11 @@
-#include "kobaltix/fix_alert.h"
+#include "kobaltix/dialogs/fix_alert.h"
 
 #include "fw_env.h"
-#include "kobaltix/log.h"
-#include "kobaltix/syscfg.h"
-#include "platform/fake_native_dialogs.h"
-#include "platform/sim_alert_view.h"
-#include "platform/sim_native_dialogs.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/core/syscfg.h"
+#include "support/fake_native_dialogs.h"
+#include "platform/services/sim_alert_view.h"
+#include "platform/services/sim_native_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // A throw-away world for the framework's tests: a resource folder and a data folder of
 // their own, an engine on a virtual clock and a fresh registry with the framework defined.
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/registry.h"
-#include "platform/engine.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/core/registry.h"
+#include "platform/services/engine.h"
 
 #include <atomic>
 #include <filesystem>

@@ -3,13 +3,13 @@
 // the test, the data-store sections they use, a recording analytics service, and stand-ins
 // for the game network and the ads hub. reload() starts the same app again on the same files.
 #include "fw_env.h"
-#include "kobaltix/level_hooks.h"
-#include "kobaltix/mgr_level.h"
-#include "kobaltix/mgr_levelhelper.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_log_event.h"
-#include "kobaltix/syscfg.h"
-#include "platform/analytics.h"
+#include "kobaltix/levels/level_hooks.h"
+#include "kobaltix/levels/mgr_level.h"
+#include "kobaltix/levels/mgr_levelhelper.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/services/mod_log_event.h"
+#include "kobaltix/core/syscfg.h"
+#include "platform/services/analytics.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "kobaltix/log.h"
+#include "kobaltix/core/log.h"
 
 #include "fw_env.h"
-#include "kobaltix/syscfg.h"
+#include "kobaltix/core/syscfg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "kobaltix/mgr_audio.h"
+#include "kobaltix/res/mgr_audio.h"
 
 #include "fw_env.h"
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/mgr_res.h"
-#include "kobaltix/mod_data.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/res/mgr_res.h"
+#include "kobaltix/core/mod_data.h"
 
 #include <gtest/gtest.h>
 

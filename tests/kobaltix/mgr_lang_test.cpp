@@ -1,8 +1,8 @@
-#include "kobaltix/mgr_lang.h"
+#include "kobaltix/res/mgr_lang.h"
 
 #include "fw_env.h"
-#include "kobaltix/enc.h"
-#include "kobaltix/mod_data.h"
+#include "kobaltix/core/enc.h"
+#include "kobaltix/core/mod_data.h"
 
 #include <gtest/gtest.h>
 

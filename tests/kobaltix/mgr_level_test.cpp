@@ -1,6 +1,6 @@
-#include "kobaltix/mgr_level.h"
+#include "kobaltix/levels/mgr_level.h"
 
-#include "kobaltix/values.h"
+#include "kobaltix/core/values.h"
 #include "level_env.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "kobaltix/mgr_levelhelper.h"
+#include "kobaltix/levels/mgr_levelhelper.h"
 
 #include "level_env.h"
 

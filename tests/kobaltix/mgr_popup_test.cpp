@@ -1,10 +1,10 @@
-#include "kobaltix/mgr_popup.h"
+#include "kobaltix/dialogs/mgr_popup.h"
 
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/log.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/popup_ads_hooks.h"
-#include "kobaltix/syscfg.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/dialogs/popup_ads_hooks.h"
+#include "kobaltix/core/syscfg.h"
 #include "support/test_env.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
-#include "kobaltix/mgr_res.h"
+#include "kobaltix/res/mgr_res.h"
 
 #include "fw_env.h"
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/core/mod_utils.h"
 #include "support/test_env.h"
 
 #include <SDL2/SDL.h>

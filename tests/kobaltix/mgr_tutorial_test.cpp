@@ -1,8 +1,8 @@
 // The framework's tutorial overlay: the pointer by the highlight's quarter of the screen,
 // events without a scene name, the banner strip that touches reach, and its binding by the
 // bootstrap only when the game brought no tutorial of its own.
-#include "kobaltix/mgr_tutorial.h"
-#include "kobaltix/bootstrap.h"
+#include "kobaltix/dialogs/mgr_tutorial.h"
+#include "kobaltix/facade/bootstrap.h"
 #include "tutorial_env.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "kobaltix/mod_action.h"
+#include "kobaltix/services/mod_action.h"
 
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_iap.h"
-#include "platform/engine.h"
-#include "platform/fake_native_dialogs.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/services/mod_iap.h"
+#include "platform/services/engine.h"
+#include "support/fake_native_dialogs.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

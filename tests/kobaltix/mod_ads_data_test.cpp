@@ -1,9 +1,9 @@
-#include "kobaltix/mod_ads_data.h"
+#include "kobaltix/ads/mod_ads_data.h"
 
 #include "fw_env.h"
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/syscfg.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/core/syscfg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "fw_env.h"
-#include "kobaltix/kobaltix_private.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mod_api.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/facade/kobaltix_private.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/services/mod_api.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/core/mod_utils.h"
+#include "support/http_fake.h"
 #include "support/loopback_server.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "kobaltix/mod_busy.h"
+#include "kobaltix/dialogs/mod_busy.h"
 
 #include "fw_env.h"
-#include "platform/fake_native_dialogs.h"
-#include "platform/sim_alert_view.h"
+#include "support/fake_native_dialogs.h"
+#include "platform/services/sim_alert_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The item counters over their start values, through the facade as the game reaches them.
 #include "alert_env.h"
 
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/core/mod_utils.h"
 
 #include <gtest/gtest.h>
 

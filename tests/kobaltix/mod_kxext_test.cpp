@@ -1,13 +1,13 @@
 // The native extension's wrapper: the simulator's substitutes, and the device's side
 // played by a fake extension.
-#include "kobaltix/mod_kxext.h"
+#include "kobaltix/services/mod_kxext.h"
 
-#include "kobaltix/enc.h"
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/syscfg.h"
-#include "platform/fake_native_dialogs.h"
+#include "kobaltix/core/enc.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/syscfg.h"
+#include "support/fake_native_dialogs.h"
 
 #include "fw_env.h"
 

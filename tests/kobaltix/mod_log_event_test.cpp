@@ -1,8 +1,8 @@
-#include "kobaltix/mod_log_event.h"
+#include "kobaltix/services/mod_log_event.h"
 
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/kxext_native.h"
-#include "kobaltix/mod_kxext.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/services/kxext_native.h"
+#include "kobaltix/services/mod_kxext.h"
 #include "level_env.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 // Spending coins and the coin balance label, through the facade.
 #include "alert_env.h"
 
-#include "kobaltix/mod_point.h"
+#include "kobaltix/services/mod_point.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "kobaltix/mod_random.h"
+#include "kobaltix/core/mod_random.h"
 
 #include "fw_env.h"
 

@@ -1,13 +1,13 @@
 // Sharing through the simulator's stand-in alert, the device's share popup and mail
 // composer, and the landing link; every share must end with the "kshare" result, 100 ms
 // after it finished, at the callback, the global bus and the screen.
-#include "kobaltix/bootstrap.h"
+#include "kobaltix/facade/bootstrap.h"
 #include "kobaltix/fw_env.h"
-#include "kobaltix/dlg_scene.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/mod_share.h"
-#include "platform/fake_native_dialogs.h"
+#include "kobaltix/dialogs/dlg_scene.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/services/mod_share.h"
+#include "support/fake_native_dialogs.h"
 #include "support/test_env.h"
 
 #include <SDL2/SDL.h>

@@ -1,12 +1,12 @@
 // The device's codes, its identifier and the framework's resource lookups, each walked by
 // choosing a device profile.
-#include "kobaltix/bootstrap.h"
-#include "kobaltix/kxext_native.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mod_kxext.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/registry.h"
-#include "kobaltix/syscfg.h"
+#include "kobaltix/facade/bootstrap.h"
+#include "kobaltix/services/kxext_native.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/services/mod_kxext.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/core/syscfg.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // File and path helpers of mod_utils, on real files in a fresh folder.
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/core/mod_utils.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The nine-slice panel: where each piece of the picture goes and how far it stretches.
 #include "fw_env.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/core/mod_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/core/mod_utils.h"
 
 #include "fw_env.h"
-#include "kobaltix/popup_broadcast.h"
-#include "kobaltix/syscfg.h"
+#include "kobaltix/core/popup_broadcast.h"
+#include "kobaltix/core/syscfg.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

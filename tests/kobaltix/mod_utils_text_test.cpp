@@ -1,6 +1,6 @@
 // The small text, table, time and number helpers of mod_utils.
 #include "fw_env.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/core/mod_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kobaltix/registry.h"
+#include "kobaltix/core/registry.h"
 
 #include "fw_env.h"
 

@@ -2,7 +2,7 @@
 // areas into render_shots/ beside the test program, then checked at known spots.
 #include "alert_env.h"
 
-#include "platform/renderer.h"
+#include "platform/core/renderer.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

@@ -2,8 +2,8 @@
 // answered by a finger on its buttons or by the back key, under the virtual clock.
 #include "alert_env.h"
 
-#include "kobaltix/log.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/core/mod_utils.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The content authors' scrambler: what the command line does with files.
-#include "kobaltix/scrambler_tool.h"
+#include "lib/scrambler_tool.h"
 
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/syscfg.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/syscfg.h"
 
 #include "fw_env.h"
 #include "support/test_env.h"

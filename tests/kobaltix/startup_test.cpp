@@ -1,9 +1,9 @@
 #include "fw_env.h"
-#include "kobaltix/kobaltix_private.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mod_data.h"
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/facade/kobaltix_private.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/core/mod_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The stored JSON form: the one reader and the one writer of data files.
-#include "kobaltix/enc.h"
-#include "kobaltix/log.h"
-#include "kobaltix/mod_utils.h"
-#include "kobaltix/syscfg.h"
+#include "kobaltix/core/enc.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/syscfg.h"
 
 #include "fw_env.h"
 

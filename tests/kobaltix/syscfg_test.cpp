@@ -1,4 +1,4 @@
-#include "kobaltix/syscfg.h"
+#include "kobaltix/core/syscfg.h"
 
 #include "fw_env.h"
 

@@ -1,8 +1,8 @@
 // Layout sequences played on the framework's timeline: every easing code of a document,
 // the properties a keyframe may drive, auto-play on load, keyframes without an easing,
 // and a layout that goes while its sequence plays.
-#include "kobaltix/c_timeline.h"
-#include "kobaltix/mgr_res.h"
+#include "kobaltix/tui/c_timeline.h"
+#include "kobaltix/res/mgr_res.h"
 #include "tui_env.h"
 
 #include <gtest/gtest.h>

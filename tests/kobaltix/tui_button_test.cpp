@@ -1,6 +1,6 @@
 // Layout buttons and touchable nodes: what reaches the layout's one handler, the app-wide
 // press protection, the press sound and zoom, and a press handler that takes a button over.
-#include "platform/button.h"
+#include "platform/controls/button.h"
 #include "tui_env.h"
 
 #include <gtest/gtest.h>

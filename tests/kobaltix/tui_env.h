@@ -2,8 +2,8 @@
 // A framework world for layout tests: layout files, pictures and sheets written into the
 // game's resource folder at test time, the layout loader, and a finger on the stage.
 #include "fw_env.h"
-#include "kobaltix/mgr_tui.h"
-#include "kobaltix/mod_utils.h"
+#include "kobaltix/tui/mgr_tui.h"
+#include "kobaltix/core/mod_utils.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

@@ -2,7 +2,7 @@
 // loaded, drawn off screen to a PNG beside the test program (render_shots/), and checked
 // at a few pixels that each kind puts where the layout says. The pictures it uses are made
 // here.
-#include "platform/renderer.h"
+#include "platform/core/renderer.h"
 #include "tui_env.h"
 
 #include "support/test_env.h"

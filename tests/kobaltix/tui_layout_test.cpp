@@ -1,4 +1,4 @@
-#include "kobaltix/tui_layout.h"
+#include "kobaltix/tui/tui_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The layout loader: the cache, the node builders, finding and removing nodes, label
 // translation by full id, nested and scroll-content layouts, and the sequences' seam.
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/mgr_res.h"
-#include "kobaltix/tui_build.h"
-#include "kobaltix/ui_label.h"
-#include "platform/scroll_view.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/res/mgr_res.h"
+#include "kobaltix/tui/tui_build.h"
+#include "kobaltix/tui/ui_label.h"
+#include "platform/controls/scroll_view.h"
 #include "tui_env.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // means the current document spells out what the older form leaves implicit (a missing
 // size is the whole parent there); the older animation entry cuts a plain picture where
 // the current one names a sheet.
-#include "kobaltix/mgr_tui.h"
-#include "platform/button.h"
+#include "kobaltix/tui/mgr_tui.h"
+#include "platform/controls/button.h"
 #include "tui_env.h"
 
 #include <gtest/gtest.h>

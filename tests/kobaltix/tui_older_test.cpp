@@ -1,8 +1,8 @@
 // Layouts of the older form (no "ver", or below 3): their own kinds, sizes, placement by
 // reference points, scaling after placement, and picture buttons behind a 500 ms window.
-#include "kobaltix/mgr_lang.h"
-#include "kobaltix/mgr_tui_0.h"
-#include "platform/button.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/tui/mgr_tui_0.h"
+#include "platform/controls/button.h"
 #include "tui_env.h"
 
 #include <gtest/gtest.h>

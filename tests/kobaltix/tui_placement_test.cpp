@@ -1,6 +1,6 @@
 // Where the layout loader puts nodes: position and size modes against the parent's box,
 // anchors and scales, the transform flags, and laying out again.
-#include "kobaltix/ui_label.h"
+#include "kobaltix/tui/ui_label.h"
 #include "tui_env.h"
 
 #include <gtest/gtest.h>

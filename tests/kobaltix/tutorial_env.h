@@ -2,9 +2,9 @@
 // A screen for tutorial tests: a current scene that records the overlay events it gets, a
 // layout of picture buttons whose presses are recorded, the pointer pictures, and step
 // files from tests/data/tutorial.
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/mgr_tutorial.h"
-#include "platform/engine.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/dialogs/mgr_tutorial.h"
+#include "platform/services/engine.h"
 #include "tui_env.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "kobaltix/ui_label.h"
+#include "kobaltix/tui/ui_label.h"
 
 #include "fw_env.h"
 

@@ -1,4 +1,4 @@
-#include "kobaltix/utf8_text.h"
+#include "kobaltix/core/utf8_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kobaltix/values.h"
+#include "kobaltix/core/values.h"
 
 #include <gtest/gtest.h>
 

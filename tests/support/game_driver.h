@@ -5,12 +5,12 @@
 // data folder is a fresh launch of an installed game.
 #include "game/main.h"
 #include "game/mgr_game.h"
-#include "kobaltix/kobaltix_public.h"
-#include "kobaltix/mgr_popup.h"
-#include "kobaltix/mgr_res.h"
-#include "kobaltix/mod_point.h"
-#include "kobaltix/registry.h"
-#include "platform/scroll_view.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/res/mgr_res.h"
+#include "kobaltix/services/mod_point.h"
+#include "kobaltix/core/registry.h"
+#include "platform/controls/scroll_view.h"
 #include "sim/tree_dump.h"
 #include "support/test_env.h"
 

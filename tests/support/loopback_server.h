@@ -1,7 +1,7 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 and a free port, for the tests of the HTTP client and of
 // the server client. Every request is recorded; the answer comes from a replaceable handler.
-#include "platform/engine.h"
+#include "platform/services/engine.h"
 
 #include <httplib.h>
 

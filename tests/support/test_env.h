@@ -1,6 +1,6 @@
 #pragma once
 // Fresh folders and a fresh engine on the virtual clock for each test: nothing leaks between tests.
-#include "platform/engine.h"
+#include "platform/services/engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // What a player reads must be all there: every shown text of a screen is checked where its
 // lines are drawn, against its own box, the boxed label that holds it and the screen.
-#include "kobaltix/ui_label.h"
-#include "platform/display_object.h"
+#include "kobaltix/tui/ui_label.h"
+#include "platform/core/display_object.h"
 
 #include <algorithm>
 #include <cctype>

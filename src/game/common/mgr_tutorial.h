@@ -6,8 +6,8 @@
 // `hide` sets it, so a second hide sends the screen no second "overlayEnded"; the steps end
 // when it is set, and clear it as they end. The guess scene's back key calls hide and then
 // set_hide_false, so the next tutorial runs from its start.
-#include "kobaltix/mgr_tutorial.h"
-#include "kobaltix/registry.h"
+#include "kobaltix/dialogs/mgr_tutorial.h"
+#include "kobaltix/core/registry.h"
 
 namespace game {
 

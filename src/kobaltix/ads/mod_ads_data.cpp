@@ -1,0 +1,109 @@
+#include "kobaltix/ads/mod_ads_data.h"
+
+#include "kobaltix/core/c_settings.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/core/mod_data.h"
+#include "kobaltix/core/values.h"
+
+#include <algorithm>
+
+namespace kx {
+
+namespace {
+
+std::string text_of(const nlohmann::json& j, const char* key) {
+    const nlohmann::json& v = field(j, key);
+    return v.is_string() ? v.get<std::string>() : std::string();
+}
+
+}  // namespace
+
+int64_t ad_priority(const nlohmann::json& record) { return integer_or(field(record, "priority"), 0); }
+
+ad_record ad_record::from_json(const nlohmann::json& j) {
+    ad_record r;
+    if (!j.is_object()) return r;
+    r.adid = field(j, "adid");
+    r.aid = text_or(field(j, "aid"));
+    r.ad_method = text_of(j, "ad_method");
+    r.priority = ad_priority(j);
+    r.img = text_of(j, "img");
+    r.width = number_or(field(j, "width"));
+    r.height = number_or(field(j, "height"));
+    r.begin_date = text_of(j, "begin_date");
+    r.end_date = text_of(j, "end_date");
+    r.appname = text_of(j, "appname");
+    r.display_name = text_of(j, "display_name");
+    r.target_desc = text_of(j, "target_desc");
+    r.price = text_of(j, "price");
+    r.reward_name = text_of(j, "reward_name");
+    r.reward_var = text_of(j, "reward_var");
+    r.reward_count = to_integer(field(j, "reward_count"));
+    if (field(j, "msg").is_object()) r.msg = field(j, "msg");
+    r.interval_hour = number_or(field(j, "interval_hour"));
+    return r;
+}
+
+mod_ads_data::mod_ads_data(registry& reg)
+    : _data(reg.get<mod_data>("kobaltix.mod_data")), _log(reg.get<log>("kobaltix.log")) {}
+
+bool mod_ads_data::is_list_name(const std::string& name) {
+    return std::find(list_names.begin(), list_names.end(), name) != list_names.end();
+}
+
+void mod_ads_data::sort_by_priority(nlohmann::json& list) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const nlohmann::json& a, const nlohmann::json& b) { return ad_priority(a) > ad_priority(b); });
+}
+
+void mod_ads_data::set_ads_data(nlohmann::json data) {
+    if (!data.is_object()) {
+        _log.error("set_ads_data: ad data is no object", data);
+        return;
+    }
+    for (const char* name : list_names) {
+        if (!data.contains(name)) continue;
+        nlohmann::json& list = data[name];
+        if (!list.is_array()) {
+            _log.error("set_ads_data: list is no list, the shipped one stays", name);
+            data.erase(name);
+            continue;
+        }
+        list.erase(std::remove_if(list.begin(), list.end(), [](const nlohmann::json& r) { return !r.is_object(); }),
+                   list.end());
+        sort_by_priority(list);
+    }
+    c_settings* ads = _data.section(section_name);
+    if (!ads) return;
+    ads->set_all(std::move(data));
+    if (!ads->save()) _log.error("set_ads_data: could not save the ad data");
+}
+
+std::optional<nlohmann::json> mod_ads_data::get_ad_list(const std::string& kind) const {
+    if (!_data.has_section(section_name)) return std::nullopt;
+    // get gives a copy already, so nothing the caller does reaches the section.
+    nlohmann::json list = _data.get(section_name, kind);
+    if (list.is_null()) return std::nullopt;
+    return list;
+}
+
+std::vector<ad_record> mod_ads_data::get_ad_records(const std::string& kind) const {
+    std::vector<ad_record> out;
+    std::optional<nlohmann::json> list = get_ad_list(kind);
+    if (!list || !list->is_array()) return out;
+    for (const auto& r : *list)
+        if (r.is_object()) out.push_back(ad_record::from_json(r));
+    return out;
+}
+
+std::string mod_ads_data::img_base() const {
+    if (!_data.has_section(section_name)) return {};
+    return text_or(_data.get(section_name, "img_base"));
+}
+
+nlohmann::json mod_ads_data::timestamp() const {
+    if (!_data.has_section(section_name)) return nullptr;
+    return _data.get(section_name, "timestamp");
+}
+
+}  // namespace kx

@@ -1,0 +1,73 @@
+#pragma once
+// The ad data: which house ads, network ads, reward tasks, rate prompts and message ads
+// the game offers, as the maker's server last sent them. It is the section "ads" of the
+// data store, saved over the shipped default of the build, so every placement works
+// before the first reply and for every list the server leaves out.
+#include "kobaltix/core/registry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kx {
+
+class log;
+class mod_data;
+
+// One entry of an ad list. Every field is optional; the placements read the ones they need.
+struct ad_record {
+    nlohmann::json adid;  // number or text: it goes into links as it came
+    std::string aid, ad_method;
+    int64_t priority = 0;  // numeric text counts; anything else is 0, which never wins a pick
+    std::string img;
+    double width = 0, height = 0;
+    std::string begin_date, end_date;
+    std::string appname, display_name, target_desc, price;
+    std::string reward_name, reward_var;
+    std::optional<int64_t> reward_count;
+    nlohmann::json msg;  // the record's dialog (see action_record), null when none
+    double interval_hour = 0;
+
+    // Fields of the wrong kind count as absent.
+    static ad_record from_json(const nlohmann::json& j);
+};
+
+// A list's priority: a number or numeric text, whole; anything else 0.
+int64_t ad_priority(const nlohmann::json& record);
+
+class mod_ads_data : public module {
+public:
+    static constexpr const char* section_name = "ads";
+    static constexpr std::array<const char*, 9> list_names = {"banner", "screen", "more",     "task",   "xbar",
+                                                              "embed",  "complete", "rate", "message"};
+
+    explicit mod_ads_data(registry& reg);
+
+    // The server's ad data replaces the section whole and is saved. Each list it carries is
+    // sorted by priority, highest first; a list member that is no list is left out (the
+    // shipped list answers for it), and entries that are no records are dropped. Anything
+    // but an object changes nothing.
+    void set_ads_data(nlohmann::json data);
+    // A copy of the list (saved, else shipped) that belongs to the caller; nothing when
+    // neither has it.
+    std::optional<nlohmann::json> get_ad_list(const std::string& kind) const;
+    std::vector<ad_record> get_ad_records(const std::string& kind) const;
+    // The address prefix of the ad pictures; "" when none.
+    std::string img_base() const;
+    // The data's version stamp, sent back with the app request; null when none.
+    nlohmann::json timestamp() const;
+
+    static bool is_list_name(const std::string& name);
+    // Highest priority first; records of equal priority keep their order.
+    static void sort_by_priority(nlohmann::json& list);
+
+private:
+    mod_data& _data;
+    log& _log;
+};
+
+}  // namespace kx

@@ -1,0 +1,113 @@
+#pragma once
+// The facade: the one object through which the game reaches the framework. Its operations
+// forward to the framework's modules; it keeps no state of its own.
+#include "kobaltix/facade/kobaltix_private.h"
+#include "kobaltix/dialogs/mod_alert.h"
+#include "kobaltix/services/mod_point.h"
+#include "kobaltix/services/mod_share.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/levels/level_hooks.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kx {
+
+class mod_appinfo;
+class mod_log_event;
+class mod_utils;
+
+class kobaltix_public : public module, public level_tool_log {
+public:
+    explicit kobaltix_public(registry& reg);
+
+    // The framework's version text; nothing in the game asks for it.
+    std::string get_kobaltix_ver() const { return "kobaltix 1.0"; }
+
+    // The framework start-up; the game calls it once, right after the bootstrap.
+    void init(const migration_callback& on_migrate = {});
+
+    // An analytics event; params a flat object of texts and numbers, or null for none.
+    void log_event(const std::string& name, const nlohmann::json& params = nullptr);
+    // "Use" with the tool's name, the play seconds and the highest level completed.
+    void _log_use_tools(const std::string& tool) override;
+
+    // The item counters and the coins (mod_iap.h, mod_point.h).
+    std::optional<int64_t> iap_get_var(const std::string& name) const;
+    void iap_set_var(const std::string& name, nlohmann::json value);
+    std::optional<int64_t> iap_inc_var(const std::string& name, const nlohmann::json& amount = 1);
+    bool iap_is_paid_var_name(const std::string& name) const;
+    bool spend_point(const nlohmann::json& cost, spend_options options = {});
+    void point_set_label(platform::group& group, const point_label_options& options = {});
+
+    // The framework's alert dialog (mod_alert.h).
+    void show_alert(const std::string& title, const std::string& content, std::vector<std::string> buttons,
+                    alert_callback onComplete = {});
+
+    // Sharing (mod_share.h): the result comes as the framework event "kshare".
+    void share_msg(const std::string& scene_name, const share_options& options, share_callback call_back_func = {});
+    void share_msg_with_imageobj(const std::string& scene_name, const share_options& options,
+                                 const platform::object_ptr& obj, share_callback call_back_func = {});
+    void share_app(const std::string& scene_name, const std::string& service, share_callback call_back_func = {});
+    bool share_is_available(const std::string& service);
+
+    nlohmann::json get_sys_value(const std::string& key) const;
+    void set_sys_value(const std::string& key, nlohmann::json value);
+    nlohmann::json get_app_value(const std::string& key) const;
+    // The file is rewritten at once; storing null removes the key.
+    void set_app_value(const std::string& key, nlohmann::json value);
+    nlohmann::json get_app_info(const std::string& key) const;
+    nlohmann::json get_app_params(const std::string& key) const;
+
+    // Kept for callers of older builds; they do nothing.
+    template <class... A>
+    void share(A&&...) {}
+    template <class A>
+    void fire_level_begin(A&&) {}
+    template <class A>
+    void fire_level_complete(A&&) {}
+    template <class A, class B>
+    void task_set_button(A&&, B&&) {}
+    void task_show() {}
+    template <class A>
+    void app_link_get(A&&) {}
+    // The ads hub's operations: banner and corner-button wishes of a screen, the rate
+    // prompts after a hint or at a level's end, the rate button. This build ships no ad
+    // network, so each asks for nothing and shows nothing; a callback passed in is not run.
+    template <class... A>
+    void ad_set_banner(A&&...) {}
+    template <class... A>
+    void ad_set_morecorner(A&&...) {}
+    template <class... A>
+    void ad_update_banner(A&&...) {}
+    template <class... A>
+    void show_rate_after_use(A&&...) {}
+    template <class... A>
+    void show_rate_levelend_use(A&&...) {}
+    template <class... A>
+    void show_rate_mssage_screen_ad(A&&...) {}
+    // The maker's other apps page, opened from a button.
+    template <class... A>
+    void ad_more_show(A&&...) {}
+    // Leaves the button as its layout has it.
+    template <class... A>
+    void set_rate_button(A&&...) {}
+    // No full-screen ad reports itself here; nothing in the game asks.
+    bool get_screen_show() const { return false; }
+
+private:
+    // Found when first used, like the counters.
+    mod_share& share_module();
+    registry& _reg;
+    kobaltix_private& _private;
+    mod_data& _data;
+    mod_appinfo& _appinfo;
+    mod_log_event& _log_event;
+    mod_utils& _utils;
+};
+
+}  // namespace kx

@@ -1,0 +1,125 @@
+#include "kobaltix/tui/mgr_tui.h"
+
+#include "kobaltix/tui/c_timeline.h"
+#include "kobaltix/core/log.h"
+#include "kobaltix/res/mgr_audio.h"
+#include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/res/mgr_res.h"
+#include "kobaltix/core/mod_utils.h"
+#include "kobaltix/tui/tui_build.h"
+#include "kobaltix/tui/ui_label.h"
+#include "kobaltix/core/values.h"
+
+namespace kx {
+
+mgr_tui::mgr_tui(registry& reg)
+    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>("kobaltix.log")),
+      _self(std::make_shared<mgr_tui*>(this)) {}
+
+mgr_tui::~mgr_tui() = default;
+
+mod_utils& mgr_tui::utils() { return _registry.get<mod_utils>("kobaltix.mod_utils"); }
+mgr_res& mgr_tui::res() { return _registry.get<mgr_res>("kobaltix.mgr_res"); }
+mod_imagesheet& mgr_tui::sheets() { return _registry.get<mod_imagesheet>("kobaltix.mod_imagesheet"); }
+mgr_lang& mgr_tui::lang() { return _registry.get<mgr_lang>("kobaltix.mgr_lang"); }
+ui_label& mgr_tui::labels() { return _registry.get<ui_label>("kobaltix.ui_label"); }
+
+mgr_audio* mgr_tui::audio() {
+    // The game may bring its own audio manager under the name.
+    if (_registry.is_bound("mgr_audio")) return _registry.bound_as<mgr_audio>("mgr_audio");
+    if (!_registry.is_known("kobaltix.mgr_audio")) return nullptr;
+    return &_registry.get<mgr_audio>("kobaltix.mgr_audio");
+}
+
+tui_layout::extent mgr_tui::screen_size() const { return {_engine.content_width(), _engine.content_height()}; }
+
+std::shared_ptr<tui_timeline> mgr_tui::new_timeline() {
+    if (timeline_maker) return timeline_maker();
+    // The timeline class is bound after this module, so it is asked for only when a
+    // layout first plays.
+    if (_registry.is_known(timeline_module)) return _registry.get<c_timeline>(timeline_module).new_timeline();
+    _log.error("mgr_tui  no timeline to play layout sequences on");
+    return nullptr;
+}
+
+std::string mgr_tui::layout_name(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    return last.substr(0, last.size() - std::min<size_t>(4, last.size()));
+}
+
+nlohmann::json* mgr_tui::cached_document(const std::string& path) {
+    auto& cache = res().tuistoredResource;
+    if (auto it = cache.find(path); it != cache.end()) return &it->second;
+    nlohmann::json doc = res().readObjfromFile(path);
+    if (!doc.is_object()) return nullptr;
+    // std::map keeps references stable, so a document stays put while nested ones join.
+    return &cache.emplace(path, std::move(doc)).first->second;
+}
+
+tui_node_ptr mgr_tui::loadtui(const std::string& path, tui_handler onTUIEvent, const tui_options& options) {
+    return loadtui(path, std::move(onTUIEvent), std::make_shared<tui_options>(options));
+}
+
+tui_node_ptr mgr_tui::loadtui(const std::string& path, tui_handler onTUIEvent, tui_options_ptr options) {
+    nlohmann::json* doc = cached_document(path);
+    if (!doc) {
+        _log.error("!!!error in load tui " + path + "  not exist");
+        return nullptr;
+    }
+    auto ver = to_number(field(*doc, "ver"));
+    if (!ver || *ver < 3) {
+        auto* older = _registry.is_known(older_loader_module)
+                          ? dynamic_cast<tui_older_loader*>(_registry.require(older_loader_module).get())
+                          : nullptr;
+        if (!older) {
+            _log.error("mgr_tui  " + path + ": a layout of the older form, and no loader for it");
+            return nullptr;
+        }
+        return older->loadtui(path, std::move(onTUIEvent), std::move(options));
+    }
+    if (!options) options = std::make_shared<tui_options>();
+    options->ver = *ver;
+    options->onTUIEvent = onTUIEvent ? std::move(onTUIEvent) : [](tui_event&) { return false; };
+    (*doc)["filename"] = layout_name(path);
+
+    tui_build build{*this, options};
+    build.open_layouts.push_back(path);
+    auto root = build.build(*doc, nullptr);
+    if (!root) return nullptr;
+    root->sequences = field(*doc, "sequences");
+    root->timelineautoplayloop = field(*doc, "timelineautoplayloop");
+    if (options->auto_play) root->play_autoplay();
+    if (options->root_no_pos) root->obj()->x = root->obj()->y = 0;
+    return root;
+}
+
+tui_node_ptr mgr_tui::newTUIObject(nlohmann::json& entry, tui_node* parent, const tui_options_ptr& options) {
+    tui_build build{*this, options};
+    return build.build(entry, parent);
+}
+
+std::shared_ptr<platform::group> mgr_tui::showTip(const std::string& text) {
+    auto tip = _engine.stage()->make<platform::group>();
+    tip->x = _engine.content_width() / 2;
+    tip->y = _engine.content_height() / 2;
+    auto square = tip->make<platform::rounded_rect>(300, 300, 12);
+    square->fill = {0, 0, 0, 1};
+    square->alpha = 0.8;
+    label_params p;
+    p.text = text;
+    p.fontsize = 40;
+    auto label = labels().newLabel(p);
+    tip->insert(label);
+    platform::transition_params fade;
+    fade.time = 1500;
+    fade.alpha = 0;
+    std::weak_ptr<platform::group> weak = tip;
+    fade.on_complete = [weak] {
+        if (auto t = weak.lock()) t->remove_self();
+    };
+    _engine.timers().to(tip, fade);
+    return tip;
+}
+
+}  // namespace kx

@@ -1,0 +1,103 @@
+#pragma once
+// The layout loader: turns a layout file (".tui", JSON in the stored form) into a tree of
+// display nodes with their operations (tui_node.h). Every screen and dialog loads its view
+// this way, finds its controls by id and handles all their events in one handler.
+//
+// Decoded documents are cached for the run in the resource manager, by the path exactly
+// as it was asked for: two loads read the file once and build two independent trees.
+// Files of the older form (no "ver", or below 3) go to the older loader.
+//
+// Node kinds, one builder each (tui_build.cpp): group, container, rect, animation, sprite,
+// scale9sprite, button, label, labelbmf, inputtext, tui, scrollview, emitter. An entry of
+// any other kind builds nothing, and the rest of the tree is built. Errors name the file
+// and the node.
+#include "kobaltix/core/registry.h"
+#include "kobaltix/tui/tui_node.h"
+
+#include "platform/controls/scroll_view.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx {
+
+class log;
+class mgr_audio;
+class mgr_lang;
+class mgr_res;
+class mod_imagesheet;
+class mod_utils;
+class ui_label;
+
+// The loader of the older layout form, a module of its own.
+class tui_older_loader {
+public:
+    virtual ~tui_older_loader() = default;
+    virtual tui_node_ptr loadtui(const std::string& path, tui_handler onTUIEvent, tui_options_ptr options) = 0;
+};
+
+class mgr_tui : public module {
+public:
+    static constexpr int64_t default_protectedms = 1500;
+    static constexpr const char* older_loader_module = "kobaltix.mgr_tui_0";
+
+    explicit mgr_tui(registry& reg);
+    ~mgr_tui() override;
+
+    void init() {}
+
+    // The root of the layout at the path, not yet inserted anywhere; nothing when the file
+    // is missing. Game layouts go by bare file name, framework layouts by the path that
+    // get_kobaltix_tui_path gives. The loader writes `ver` and `onTUIEvent` into the options.
+    tui_node_ptr loadtui(const std::string& path, tui_handler onTUIEvent = {}, tui_options_ptr options = nullptr);
+    tui_node_ptr loadtui(const std::string& path, tui_handler onTUIEvent, const tui_options& options);
+
+    // The node of one entry with its children, under a parent node (none for a root);
+    // nothing for an entry of a kind the loader does not know.
+    tui_node_ptr newTUIObject(nlohmann::json& entry, tui_node* parent, const tui_options_ptr& options);
+
+    // A message over a dark square in the middle of the screen that fades out by itself.
+    std::shared_ptr<platform::group> showTip(const std::string& text);
+
+    // The cached document of a path, read on first use; nullptr when it cannot be read
+    // (nothing is cached then, so the next load reads again).
+    nlohmann::json* cached_document(const std::string& path);
+    // "dlg/pop_complete.tui" gives "pop_complete": the last part less its extension.
+    static std::string layout_name(const std::string& path);
+
+    static constexpr const char* timeline_module = "kobaltix.c_timeline";
+    // Makes the timelines that layout sequences play on; when none is set, the timeline
+    // class of the framework makes them.
+    tui_timeline_maker timeline_maker;
+    std::shared_ptr<tui_timeline> new_timeline();
+
+    // When set, builds the scroll views of layouts in place of the display tree's own.
+    std::function<std::shared_ptr<platform::scroll_view>(platform::scroll_view_options)> alt_scroll_widget;
+
+    tui_layout::extent screen_size() const;
+
+    std::weak_ptr<mgr_tui*> alive() const { return _self; }
+    registry& reg() { return _registry; }
+    platform::engine& engine() { return _engine; }
+    log& logger() { return _log; }
+    mod_utils& utils();
+    mgr_res& res();
+    mod_imagesheet& sheets();
+    mgr_lang& lang();
+    ui_label& labels();
+    // Nothing when this build has no audio manager.
+    mgr_audio* audio();
+
+private:
+    registry& _registry;
+    platform::engine& _engine;
+    log& _log;
+    // Nodes hold this weakly: a node outliving the framework finds no loader.
+    std::shared_ptr<mgr_tui*> _self;
+};
+
+}  // namespace kx

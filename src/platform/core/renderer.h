@@ -1,0 +1,42 @@
+#pragma once
+// Only the renderer backends know SDL. A renderer reads the tree and draws it; it never
+// changes it.
+#include "platform/core/display_object.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct frame_view {
+    const group* stage = nullptr;        // the app's tree
+    const group* native_layer = nullptr;  // the simulator's native dialogs, over everything
+    double content_width = 640, content_height = 1136;
+    color background{0, 0, 0, 1};
+};
+
+class renderer {
+public:
+    virtual ~renderer() = default;
+    virtual void draw(const frame_view& view) = 0;
+    // The last frame drawn, as a PNG file. False when nothing was drawn or the write failed.
+    [[nodiscard]] virtual bool save_png(const std::string& path) = 0;
+};
+
+// What the window reports back to the loop between frames.
+struct window_input {
+    enum kind_t { none, touch, key, focus_lost, focus_gained, quit } kind = none;
+    std::string phase;  // touch: began/moved/ended; key: down/up
+    double x = 0, y = 0;  // content coordinates
+    std::string key_name;
+};
+
+// A window of pixel_width x pixel_height showing the content area stretched to fill it, or an
+// off-screen target of the same size when `offscreen`. Null when SDL cannot give one.
+std::unique_ptr<renderer> make_sdl_renderer(int pixel_width, int pixel_height, bool offscreen,
+                                            const std::string& title);
+// Events of the window since the last call (mouse as touches in content coordinates,
+// Escape as the key "back"). An off-screen renderer gives none.
+std::vector<window_input> poll_window(renderer& r, double content_width, double content_height);
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+#include "platform/sdl/sdl_textures.h"
+
+#include "platform/core/sdl_fonts.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Files are compared with their textures this often (frames), so a picture written again
+// to the same path shows without a stat for every draw.
+constexpr uint64_t recheck_frames = 60;
+constexpr uint64_t retry_frames = 30;
+constexpr int max_text_pixels = 4096;
+
+bool file_stamp(const std::string& path, int64_t& stamp, int64_t& bytes) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    stamp = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    bytes = st.st_size;
+    return true;
+}
+
+SDL_Surface* as_argb(SDL_Surface* s) {
+    if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* out = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+void grey_to_coverage(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t p = row[x];
+            uint32_t a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            uint32_t lum = (77 * r + 150 * g + 29 * b) >> 8;
+            lum = lum * a / 255;
+            row[x] = 0xff000000u | (lum << 16) | (lum << 8) | lum;
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+SDL_Surface* render_text(const text& t, double k) {
+    const text_metrics& m = t.metrics();
+    int w = std::min(max_text_pixels, static_cast<int>(std::ceil(m.width * k)));
+    int h = std::min(max_text_pixels, static_cast<int>(std::ceil(m.height * k)));
+    if (w <= 0 || h <= 0) return nullptr;
+    TTF_Font* font = open_font(t.style().font, font_pixel_size(t.style().size * k));
+    if (!font) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    // White under the glyphs' coverage keeps the edges white after blending, so the
+    // colour modulation later gives exactly the text colour.
+    SDL_FillRect(out, nullptr, 0x00ffffffu);
+    for (size_t i = 0; i < m.lines.size(); ++i) {
+        const text_line& line = m.lines[i];
+        int y = static_cast<int>(std::lround(static_cast<double>(i) * m.line_height * k));
+        if (y >= h) break;
+        if (line.text.empty()) continue;
+        double free = m.width - line.width;
+        double x = t.style().align == text_align::center ? free / 2 : t.style().align == text_align::right ? free : 0;
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!glyphs) continue;
+        SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+        SDL_Rect dst{static_cast<int>(std::lround(x * k)), y, glyphs->w, glyphs->h};
+        SDL_BlitSurface(glyphs, nullptr, out, &dst);
+        SDL_FreeSurface(glyphs);
+    }
+    return out;
+}
+
+}  // namespace
+
+texture_cache::~texture_cache() {
+    for (table* tab : {&_pictures, &_masks, &_texts})
+        for (auto& [key, e] : tab->entries)
+            if (e.t.tex) SDL_DestroyTexture(e.t.tex);
+}
+
+const sdl_texture* texture_cache::picture(const std::string& path) { return file_texture(_pictures, path, false); }
+
+const sdl_texture* texture_cache::mask(const std::string& path) { return file_texture(_masks, path, true); }
+
+const sdl_texture* texture_cache::file_texture(table& tab, const std::string& path, bool as_mask) {
+    auto it = tab.entries.find(path);
+    bool known = it != tab.entries.end();
+    if (known) {
+        entry& e = it->second;
+        bool due = _frame - e.checked >= (e.t.tex ? recheck_frames : retry_frames);
+        if (!due) {
+            e.used = _frame;
+            return e.t.tex ? &e.t : nullptr;
+        }
+        int64_t stamp = 0, bytes = 0;
+        e.checked = _frame;
+        if (e.t.tex && file_stamp(path, stamp, bytes) && stamp == e.file_stamp && bytes == e.file_bytes) {
+            e.used = _frame;
+            return &e.t;
+        }
+        drop(tab, it);
+    }
+    entry e = load(path, as_mask).value_or(entry{});
+    if (!e.t.tex && !known) std::cerr << "[render] cannot load picture " << path << ": " << SDL_GetError() << "\n";
+    e.used = e.checked = _frame;
+    tab.bytes += e.bytes;
+    auto& slot = tab.entries[path] = e;
+    return slot.t.tex ? &slot.t : nullptr;
+}
+
+std::optional<texture_cache::entry> texture_cache::load(const std::string& path, bool as_mask) {
+    int64_t stamp = 0, bytes = 0;
+    if (!file_stamp(path, stamp, bytes)) return std::nullopt;
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (as_mask) {
+        s = as_argb(s);
+        if (s) grey_to_coverage(s);
+    }
+    if (!s) return std::nullopt;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(_r, s);
+    int w = s->w, h = s->h;
+    SDL_FreeSurface(s);
+    if (!tex) return std::nullopt;
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    entry e;
+    e.t = {tex, w, h};
+    e.bytes = size_t(w) * size_t(h) * 4;
+    e.file_stamp = stamp;
+    e.file_bytes = bytes;
+    return e;
+}
+
+const sdl_texture* texture_cache::text(const class text& t, double k) {
+    const text_style& st = t.style();
+    // Everything that changes the pixels is in the key; the colour is not, texts are tinted.
+    _text_key.clear();
+    _text_key.append(t.get_text()).push_back('\0');
+    _text_key.append(st.font).push_back('\0');
+    char nums[96];
+    const text_metrics& m = t.metrics();
+    std::snprintf(nums, sizeof nums, "%g|%g|%g|%d|%d|%g|%zu", st.size, m.width, m.height, static_cast<int>(st.align),
+                  st.wrap ? 1 : 0, k, m.lines.size());
+    _text_key.append(nums);
+
+    auto it = _texts.entries.find(_text_key);
+    if (it != _texts.entries.end()) {
+        it->second.used = _frame;
+        return it->second.t.tex ? &it->second.t : nullptr;
+    }
+    entry e;
+    if (SDL_Surface* s = render_text(t, k)) {
+        if (SDL_Texture* tex = SDL_CreateTextureFromSurface(_r, s)) {
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            e.t = {tex, s->w, s->h};
+            e.bytes = size_t(s->w) * size_t(s->h) * 4;
+        }
+        SDL_FreeSurface(s);
+    }
+    e.used = e.checked = _frame;
+    _texts.bytes += e.bytes;
+    auto& slot = _texts.entries[_text_key] = e;
+    return slot.t.tex ? &slot.t : nullptr;
+}
+
+void texture_cache::drop(table& tab, std::unordered_map<std::string, entry>::iterator it) {
+    if (it->second.t.tex) SDL_DestroyTexture(it->second.t.tex);
+    tab.bytes -= it->second.bytes;
+    tab.entries.erase(it);
+}
+
+void texture_cache::evict(table& tab) {
+    if (tab.bytes <= tab.byte_budget && tab.entries.size() <= tab.count_budget) return;
+    std::vector<std::pair<uint64_t, std::string>> idle;
+    for (auto& [key, e] : tab.entries)
+        if (e.used < _frame) idle.emplace_back(e.used, key);
+    std::sort(idle.begin(), idle.end());
+    for (auto& [used, key] : idle) {
+        if (tab.bytes <= tab.byte_budget && tab.entries.size() <= tab.count_budget) break;
+        drop(tab, tab.entries.find(key));
+    }
+}
+
+void texture_cache::end_frame() {
+    for (table* tab : {&_pictures, &_masks, &_texts}) evict(*tab);
+    ++_frame;
+}
+
+}  // namespace platform
