@@ -65,7 +65,7 @@ void bm_cold_start_with_tables(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(bm_cold_start_with_tables)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(bm_cold_start_with_tables)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void bm_level_info_for_every_level(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
@@ -76,7 +76,7 @@ void bm_level_info_for_every_level(benchmark::State& state) {
         for (int id = 1; id <= n; ++id) benchmark::DoNotOptimize(game.get_level_info(id));
     state.SetComplexityN(n);
 }
-BENCHMARK(bm_level_info_for_every_level)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(bm_level_info_for_every_level)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

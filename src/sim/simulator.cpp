@@ -31,6 +31,11 @@ std::string default_data_dir(const std::string& app_dir) {
     return base + "/guessgame/" + fs::path(app_dir).filename().string();
 }
 
+std::unique_ptr<platform::audio_service> make_run_audio(const sim_options& opts, platform::post_function post) {
+    if (opts.fast) return std::make_unique<platform::silent_audio_service>();
+    return platform::make_sdl_audio_service(std::move(post));
+}
+
 namespace {
 
 bool have_display() {
@@ -181,7 +186,7 @@ int run_simulator(sim_options opts) {
     }
     bool windowed = !opts.headless && have_display();
     if (!windowed && opts.play.empty() && opts.quit_after < 0) {
-        // Nobody can see this run: play a little, then leave a picture of it.
+        // Nobody can see this run: play a little; --screenshot leaves a picture of it.
         opts.quit_after = 3000;
         opts.fast = true;
     }
@@ -190,7 +195,6 @@ int run_simulator(sim_options opts) {
         std::cerr << "guessgame: cannot make data folder '" << data_dir << "'\n";
         return 2;
     }
-    if (!windowed && opts.screenshot.empty() && opts.play.empty()) opts.screenshot = data_dir + "/screenshot.png";
 
     if (opts.device.package_name.empty()) opts.device.package_name = "com.kobaltix." + fs::path(app_dir).filename().string();
     auto cfg = game::make_display_config(opts.device.pixel_width, opts.device.pixel_height);
@@ -202,7 +206,7 @@ int run_simulator(sim_options opts) {
                          {cfg.content.width, cfg.content.height, cfg.fps});
     load_build_settings(eng);
     if (!opts.server.empty()) eng.settings["server"] = opts.server;
-    eng.set_audio(platform::make_sdl_audio_service([&eng](std::function<void()> fn) { eng.post(std::move(fn)); }));
+    eng.set_audio(make_run_audio(opts, [&eng](std::function<void()> fn) { eng.post(std::move(fn)); }));
 
     std::unique_ptr<platform::renderer> renderer;
     if (windowed) {

@@ -209,3 +209,40 @@ TEST(stored_json_mode, the_builds_own_key_scrambles_and_reads_its_files) {
 }
 
 }  // namespace
+
+// Equal values of the same kinds all the way down: == alone takes 5 and 5u for one value.
+bool same_value_and_kinds(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !same_value_and_kinds(*ia, *ib)) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!same_value_and_kinds(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+// Plain tables take a quicker road than other texts; both must read as the full parser reads.
+TEST_F(stored_json, every_text_reads_as_the_full_json_parser_reads_it) {
+    for (const std::string text : {
+             R"({"2":{"title":"CAT","unlocked":1,"level":-3},"10":{"ftype":".png"},"1":[true,false,null,[],{}]})",
+             " \t\r\n[ 0 , -0 , 7 , -7 , 123456789012345678 , 1234567890123456789 , 18446744073709551616 ] ",
+             R"([1.5, 2e3, -0.25E-2, 1E300])",
+             R"({"a":"line\nbreak","b":"\u00e9\ud83d\ude00","c":"caf\u00e9 ok"})",
+             "{\"utf8\":\"caf\xC3\xA9\"}",
+             R"({"k":1,"k":2,"j":{"x":1,"x":[3]}})",
+             R"("just a text")",
+             "true",
+             "{\"del\":\"\x7F\"}",
+         }) {
+        auto full = nlohmann::json::parse(text);
+        EXPECT_TRUE(same_value_and_kinds(utils().safe_jsn_decode(text), full)) << text;
+    }
+    for (const std::string text : {"", "{", "[1,]", "{\"a\":1,}", "01", "-", "tru", "[1 2]", "{\"a\" 1}", "\"a\x01\"",
+                                   "{\"bad\":\"\xFF\"}", "[1] x", "nul", "{1:2}", "[1E400]"})
+        EXPECT_TRUE(utils().safe_jsn_decode(text).is_null()) << text;
+}

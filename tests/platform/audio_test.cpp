@@ -3,6 +3,7 @@
 #include "platform/services/engine.h"
 #include "support/test_env.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -189,7 +190,7 @@ protected:
             std::lock_guard lock(mutex);
             posted.push_back(std::move(fn));
         });
-        ASSERT_TRUE(is_sdl_audio_service(*audio)) << "the dummy driver should open";
+        ASSERT_TRUE(is_sdl_audio_service(*audio));
         short_wav = dir.write("short.wav", wav_bytes(30));
     }
     void TearDown() override { audio.reset(); }
@@ -216,6 +217,61 @@ protected:
     std::vector<std::function<void()>> posted;
     std::unique_ptr<audio_service> audio;
 };
+
+TEST_F(sdl_audio, the_device_opens_with_the_first_sound_loaded_and_closes_with_the_service) {
+    EXPECT_FALSE(sdl_audio_is_open(*audio));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "making the service starts nothing of SDL's audio";
+    audio->set_volume(0.5);
+    audio->set_volume(0.25, 3);
+    EXPECT_EQ(audio->play(nullptr), 0);
+    EXPECT_FALSE(audio->is_busy(3));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+    auto s = audio->load_sound(short_wav);
+    ASSERT_NE(s, nullptr) << Mix_GetError();
+    EXPECT_TRUE(sdl_audio_is_open(*audio));
+    ASSERT_EQ(audio->play(s, {3, -1, {}}), 3);
+    EXPECT_EQ(Mix_Volume(2, -1), MIX_MAX_VOLUME / 8) << "volumes set before the open reach the mixer";
+    audio.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST_F(sdl_audio, a_device_that_does_not_open_leaves_the_service_silent_for_good) {
+    audio.reset();
+    ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    audio = make_sdl_audio_service([](std::function<void()>) {});
+    EXPECT_EQ(audio->load_sound(short_wav), nullptr);
+    EXPECT_FALSE(sdl_audio_is_open(*audio));
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(audio->load_stream(short_wav), nullptr) << "the open is tried once";
+    EXPECT_EQ(audio->play(nullptr), 0);
+}
+
+TEST(sound_device, is_there_with_a_chosen_driver_a_sound_server_or_an_alsa_playback_device) {
+    test::temp_dir dir;
+    std::string runtime = dir / "run", pulse_run = dir / "pulse", pipewire_run = dir / "pipewire";
+    dir.write("pulse/pulse/native", "");
+    dir.write("pipewire/pipewire-0", "");
+    std::string card = dir / "card", capture_only = dir / "capture", none = dir / "nothing";
+    dir.write("card/controlC0", "");
+    dir.write("card/pcmC0D0p", "");
+    dir.write("capture/controlC0", "");
+    dir.write("capture/pcmC0D0c", "");
+    struct signs_case {
+        const char* name;
+        sound_device_signs signs;
+        bool present;
+    };
+    for (const auto& c : {signs_case{"a driver asked for", {"dummy", "", "", none}, true},
+                          signs_case{"a sound server named", {"", "tcp:host", "", none}, true},
+                          signs_case{"a pulse socket", {"", "", pulse_run, none}, true},
+                          signs_case{"a pipewire socket", {"", "", pipewire_run, none}, true},
+                          signs_case{"a runtime folder without sockets", {"", "", runtime, none}, false},
+                          signs_case{"an ALSA playback device", {"", "", "", card}, true},
+                          signs_case{"a card that only records", {"", "", "", capture_only}, false},
+                          signs_case{"nothing at all", {"", "", "", none}, false}})
+        EXPECT_EQ(has_sound_device(c.signs), c.present) << c.name;
+}
 
 TEST_F(sdl_audio, an_effect_plays_to_its_end_and_its_channel_is_freed) {
     auto s = audio->load_sound(short_wav);

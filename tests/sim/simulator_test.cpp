@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct sim_fixture : ::testing::Test {
@@ -56,6 +60,31 @@ TEST_F(sim_fixture, bad_scripts_stop_with_the_line_named) {
     EXPECT_EQ(play("tap btn_nothing_here\n"), 1);
     opts.play = dir / "missing-script.txt";
     EXPECT_EQ(sim::run_simulator(opts), 2);
+}
+
+TEST_F(sim_fixture, a_headless_run_leaves_a_screenshot_only_when_asked) {
+    opts.quit_after = 100;
+    ASSERT_EQ(sim::run_simulator(opts), 0);
+    EXPECT_FALSE(platform::file_system::exists(opts.data + "/screenshot.png"));
+    std::vector<std::string> pngs;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(opts.data))
+        if (e.path().extension() == ".png") pngs.push_back(e.path().string());
+    EXPECT_TRUE(pngs.empty()) << pngs.front();
+
+    opts.screenshot = dir / "asked.png";
+    ASSERT_EQ(sim::run_simulator(opts), 0);
+    EXPECT_TRUE(platform::file_system::exists(opts.screenshot));
+}
+
+TEST(sim_audio, runs_on_the_virtual_clock_have_no_sound_and_others_open_the_device_with_their_first_sound) {
+    sim::sim_options opts;
+    opts.fast = true;
+    auto fast = sim::make_run_audio(opts, [](std::function<void()>) {});
+    EXPECT_FALSE(platform::is_sdl_audio_service(*fast));
+    opts.fast = false;
+    auto real_time = sim::make_run_audio(opts, [](std::function<void()>) {});
+    EXPECT_TRUE(platform::is_sdl_audio_service(*real_time));
+    EXPECT_FALSE(platform::sdl_audio_is_open(*real_time));
 }
 
 TEST_F(sim_fixture, an_unknown_app_folder_is_refused) {

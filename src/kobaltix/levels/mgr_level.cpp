@@ -9,6 +9,7 @@
 #include "kobaltix/core/values.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kx {
 
@@ -32,10 +33,47 @@ private:
     bool _was;
 };
 
+// The level id a key of "levels.jsn" names: the key is the id as the id is printed
+// ("7", never "07" or "7.0"), as only such a key is ever looked up.
+std::optional<int> id_of_key(std::string_view key) {
+    if (key.empty() || key.size() > 10 || key[0] == '0') return std::nullopt;
+    int64_t id = 0;
+    for (char c : key) {
+        if (c < '0' || c > '9') return std::nullopt;
+        id = id * 10 + (c - '0');
+    }
+    if (id > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(id);
+}
+
 }  // namespace
 
 struct mgr_level::level_tables {
     nlohmann::json stages, levels, params;
+    // The entries of "levels.jsn" by the id their key names, in id order; each is moved to
+    // its level. Levels are loaded in id order, so the next one wanted is mostly the next here.
+    std::vector<std::pair<int, nlohmann::json*>> level_entries;
+    size_t next_entry = 0;
+    // The level ids as they were loaded, in play order.
+    std::vector<int> play_order;
+
+    void index_levels() {
+        level_entries.reserve(levels.size());
+        for (auto& [key, entry] : levels.get_ref<nlohmann::json::object_t&>())
+            if (auto id = id_of_key(key)) level_entries.emplace_back(*id, &entry);
+        std::sort(level_entries.begin(), level_entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    nlohmann::json take_level_entry(int levelid) {
+        size_t at = next_entry;
+        if (at >= level_entries.size() || level_entries[at].first != levelid) {
+            auto it = std::lower_bound(level_entries.begin(), level_entries.end(), levelid,
+                                       [](const auto& entry, int id) { return entry.first < id; });
+            if (it == level_entries.end() || it->first != levelid) return nullptr;
+            at = static_cast<size_t>(it - level_entries.begin());
+        }
+        next_entry = at + 1;
+        return std::move(*level_entries[at].second);
+    }
 };
 
 mgr_level::mgr_level(registry& reg)
@@ -58,10 +96,11 @@ void mgr_level::init() {
 
     level_tables tables;
     if (!read_tables(tables)) return;
+    tables.index_levels();
     load_stages(tables);
     for (const auto& entry : tables.params)
         if (auto name = to_text(field(entry, "name"))) _cfg.params[*name] = field(entry, "value");
-    check_level_chain();
+    check_level_chain(tables.play_order);
     // Nothing is written here: until the first change every start rebuilds the same state.
 }
 
@@ -84,7 +123,7 @@ bool mgr_level::read_tables(level_tables& tables) const {
     return complete;
 }
 
-void mgr_level::load_stages(const level_tables& tables) {
+void mgr_level::load_stages(level_tables& tables) {
     // The keys give the play order, "1" up to the stage count. A gap or a stray key is a
     // broken table: say so, and still play the stages that are there, in key order.
     std::map<int64_t, std::string> order;
@@ -99,12 +138,13 @@ void mgr_level::load_stages(const level_tables& tables) {
             _log.error("mgr_level  stage table has a gap in its keys", stages_file, "missing from", expected, "to", n - 1);
         expected = n + 1;
     }
-    std::optional<int> prev_stage, prev_level;
+    std::optional<int> prev_stage;
+    level_info* prev_level = nullptr;
     for (const auto& [n, key] : order) load_stage(tables.stages[key], key, tables, prev_stage, prev_level);
 }
 
-void mgr_level::load_stage(const nlohmann::json& entry, const std::string& order_key, const level_tables& tables,
-                           std::optional<int>& prev_stage, std::optional<int>& prev_level) {
+void mgr_level::load_stage(const nlohmann::json& entry, const std::string& order_key, level_tables& tables,
+                           std::optional<int>& prev_stage, level_info*& prev_level) {
     auto id = to_integer(field(entry, "stageid"));
     if (!id || *id < 1) {
         _log.error("mgr_level  stage without a valid stageid, skipped", stages_file, order_key);
@@ -134,12 +174,15 @@ void mgr_level::load_stage(const nlohmann::json& entry, const std::string& order
 
     std::vector<int> kept;
     for (int levelid : stage.levelids) {
-        if (_cfg.levels.count(levelid)) {
+        // Ids mostly come in ascending order, so the end is where a new one goes.
+        size_t known = _cfg.levels.size();
+        level_info& level = _cfg.levels.try_emplace(_cfg.levels.end(), levelid)->second;
+        if (_cfg.levels.size() == known) {
             _log.error("mgr_level  level listed by two stages, kept in the first", stages_file, order_key, levelid);
             continue;
         }
         kept.push_back(levelid);
-        load_level(levelid, static_cast<int>(kept.size()), stage, tables, prev_level);
+        load_level(level, levelid, static_cast<int>(kept.size()), stage, tables, prev_level);
     }
     if (kept.size() != stage.levelids.size()) {
         stage.levelids = std::move(kept);
@@ -148,21 +191,21 @@ void mgr_level::load_stage(const nlohmann::json& entry, const std::string& order
     _cfg.stage_count += 1;
 }
 
-void mgr_level::load_level(int levelid, int sub_index, const stage_info& stage, const level_tables& tables,
-                           std::optional<int>& prev_level) {
-    const nlohmann::json& entry = field(tables.levels, std::to_string(levelid));
-    level_info& level = _cfg.levels[levelid];
+void mgr_level::load_level(level_info& level, int levelid, int sub_index, const stage_info& stage,
+                           level_tables& tables, level_info*& prev_level) {
     level.id = levelid;
     level.stageid = stage.id;
     level.sub_index = sub_index;
     if (prev_level) {
-        _cfg.levels[*prev_level].next_levelid = levelid;
-        level.prev_levelid = *prev_level;
+        prev_level->next_levelid = levelid;
+        level.prev_levelid = prev_level->id;
     }
-    prev_level = levelid;
+    prev_level = &level;
+    tables.play_order.push_back(levelid);
+    level.jsninfo = tables.take_level_entry(levelid);
+    const nlohmann::json& entry = level.jsninfo;
     int table_unlocked = static_cast<int>(integer_or(field(entry, "unlocked"), 0));
     level.title = text_or(field(entry, "title"));
-    if (!entry.is_null()) level.jsninfo = entry;
 
     const nlohmann::json& stored = stored_level(levelid, table_unlocked);
     level.star = number_or(field(stored, "star"), 0);
@@ -196,20 +239,16 @@ std::vector<int> mgr_level::expand_levels(const nlohmann::json& text, const std:
     return ids;
 }
 
-void mgr_level::check_level_chain() const {
+void mgr_level::check_level_chain(const std::vector<int>& play_order) const {
     // The next-level unlock and the score count on level n + 1 following level n.
     int expected = 1;
-    std::optional<int> at;
-    for (const auto& [id, level] : _cfg.levels)
-        if (!level.prev_levelid) at = id;
-    while (at) {
-        if (*at != expected) {
+    for (int id : play_order) {
+        if (id != expected) {
             _log.error("mgr_level  level ids do not run 1, 2, 3 ... in play order", stages_file, "expected", expected,
-                       "found", *at);
+                       "found", id);
             return;
         }
         ++expected;
-        at = _cfg.levels.at(*at).next_levelid;
     }
 }
 
@@ -256,7 +295,12 @@ nlohmann::json& mgr_level::stored_stage(int stageid, int unlocked) {
 nlohmann::json& mgr_level::stored_level(int levelid, int unlocked) {
     nlohmann::json& list = _storage["levels"];
     if (auto* found = find_stored(list, _stray_levels, "id", levelid)) return *found;
-    return place_stored(list, _stray_levels, levelid, {{"id", levelid}, {"star", 0}, {"clear", 0}, {"unlocked", unlocked}});
+    // Copied from one made once: a first start makes one for every level.
+    static const nlohmann::json fresh = {{"id", 0}, {"star", 0}, {"clear", 0}, {"unlocked", 0}};
+    nlohmann::json entry = fresh;
+    entry["id"] = levelid;
+    entry["unlocked"] = unlocked;
+    return place_stored(list, _stray_levels, levelid, std::move(entry));
 }
 
 void mgr_level::save() {

@@ -161,13 +161,14 @@ public:
 private:
     struct level_tables;
     bool read_tables(level_tables& tables) const;
-    void load_stages(const level_tables& tables);
-    void load_stage(const nlohmann::json& entry, const std::string& order_key, const level_tables& tables,
-                    std::optional<int>& prev_stage, std::optional<int>& prev_level);
-    void load_level(int levelid, int sub_index, const stage_info& stage, const level_tables& tables,
-                    std::optional<int>& prev_level);
+    void load_stages(level_tables& tables);
+    void load_stage(const nlohmann::json& entry, const std::string& order_key, level_tables& tables,
+                    std::optional<int>& prev_stage, level_info*& prev_level);
+    void load_level(level_info& level, int levelid, int sub_index, const stage_info& stage, level_tables& tables,
+                    level_info*& prev_level);
     std::vector<int> expand_levels(const nlohmann::json& text, const std::string& order_key) const;
-    void check_level_chain() const;
+    // The chain runs over the levels in the order they were loaded.
+    void check_level_chain(const std::vector<int>& play_order) const;
 
     // The stored entry of a stage or level, made from the given defaults when missing.
     nlohmann::json& stored_stage(int stageid, int unlocked);

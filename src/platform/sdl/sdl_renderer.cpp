@@ -2,6 +2,7 @@
 // Off screen needs no video driver at all, so screenshots work on a machine with no display.
 #include "platform/core/renderer.h"
 
+#include "platform/sdl/png_file.h"
 #include "platform/sdl/sdl_painter.h"
 #include "platform/sdl/sdl_textures.h"
 
@@ -79,7 +80,7 @@ public:
         }
         // Written beside the file and renamed, so a reader never sees half a picture.
         std::string tmp = path + ".part";
-        bool ok = IMG_SavePNG(shot, tmp.c_str()) == 0 && std::rename(tmp.c_str(), path.c_str()) == 0;
+        bool ok = write_png(tmp, shot->w, shot->h, shot->pixels, shot->pitch) && std::rename(tmp.c_str(), path.c_str()) == 0;
         if (!ok) std::remove(tmp.c_str());
         if (shot != _surface) SDL_FreeSurface(shot);
         return ok;

@@ -169,10 +169,27 @@ protected:
 // Hands a function to the loop thread (the engine's post); SDL reports ends on its own thread.
 using post_function = std::function<void(std::function<void()>)>;
 
-// SDL2_mixer on the default (or $SDL_AUDIODRIVER) device. When the device cannot be opened,
-// or another SDL service is open, says so once on stderr and gives a silent service.
+// SDL2_mixer on the default (or $SDL_AUDIODRIVER) device. The device is opened with the first
+// sound loaded, which the framework does only to play it, so a run that plays nothing never
+// opens it. When another SDL service is open this gives a silent service; when the machine
+// has no sound device, or the device does not open, the service plays silently from then
+// on. Either is said once on stderr, in one line.
 std::unique_ptr<audio_service> make_sdl_audio_service(post_function post);
 // Whether the service make_sdl_audio_service gave plays through SDL.
 bool is_sdl_audio_service(const audio_service& service);
+// Whether that service has its device open.
+bool sdl_audio_is_open(const audio_service& service);
+
+// What tells a sound device is there: the driver the run asks SDL for, a sound server's
+// socket, or an ALSA playback device. With none, SDL's audio is not even started: on a
+// machine without a card its ALSA driver starts a device watcher that every close waits for.
+struct sound_device_signs {
+    std::string sdl_driver;    // $SDL_AUDIODRIVER
+    std::string pulse_server;  // $PULSE_SERVER
+    std::string runtime_dir;   // $XDG_RUNTIME_DIR, where sound servers keep their sockets
+    std::string devices = "/dev/snd";
+};
+sound_device_signs sound_device_signs_here();
+bool has_sound_device(const sound_device_signs& signs);
 
 }  // namespace platform
