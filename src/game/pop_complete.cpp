@@ -39,7 +39,7 @@ std::string with_line_breaks(std::string text) {
 pop_complete::pop_complete(kx::registry& reg)
     : _reg(reg), _eng(reg.engine()), _w(_eng.content_width()), _h(_eng.content_height()) {
     // The banner wish is off until a regular round turns it on.
-    kobaltix().ad_set_banner(false, "game");
+    kobaltix().ad_set_banner(*this, false, "game");
 }
 
 kx::kobaltix_public& pop_complete::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
@@ -137,8 +137,8 @@ void pop_complete::take_round() {
     }
     _record = game().get_level_info(_levelid);
     _round = _record ? _record->to_json() : nlohmann::json::object();
-    kobaltix().ad_update_banner(this);
-    kobaltix().ad_set_banner(true, "game");
+    kobaltix().ad_update_banner(*this);
+    kobaltix().ad_set_banner(*this, true, "game");
 }
 
 void pop_complete::show_texts() {
@@ -294,11 +294,15 @@ void pop_complete::ask_level_end() {
             auto* guess = scn_guess::find(*reg);
             auto* k = reg->bound_as<kx::kobaltix_public>("kobaltix");
             if (!guess || !k) return;
-            k->show_rate_levelend_use(guess, "usehint", [reg] {
+            // Declining the prompt ends here; offering none goes on to the chain.
+            kx::ad_params params;
+            params.cancel_noads = true;
+            params.call_back_func = [reg] {
                 auto* again = scn_guess::find(*reg);
                 auto* facade = reg->bound_as<kx::kobaltix_public>("kobaltix");
-                if (again && facade) facade->show_rate_mssage_screen_ad(again, "levelend");
-            });
+                if (again && facade) facade->show_rate_mssage_screen_ad(*again, "levelend");
+            };
+            k->show_rate_levelend_use(*guess, "usehint", params);
         },
         1, game_owner());
 }
@@ -331,9 +335,11 @@ void pop_complete::set_up_rate_button() {
             rate->obj()->visible = false;
         } else {
             std::weak_ptr<platform::display_object> self = weak_from_this();
-            kobaltix().set_rate_button(rate, [self] {
+            kx::ad_params params;
+            params.call_back_func = [self] {
                 if (auto alive = self.lock()) static_cast<pop_complete*>(alive.get())->show_continue_alone();
-            });
+            };
+            kobaltix().set_rate_button(*rate->obj(), params);
         }
     }
     if (rate && rate->obj()->visible) set_shown("btn_continue_big", false);

@@ -19,7 +19,7 @@ void pop_congratulation::click() const { _reg.get<kx::mgr_audio>("kobaltix.mgr_a
 void pop_congratulation::reset_stage() { _reg.get<mgr_game>(mgr_game::module_name).reset_stage(_stageid); }
 
 void pop_congratulation::create_scene(kx::scene_event& ev) {
-    kobaltix().ad_set_banner(this, false, "game");
+    kobaltix().ad_set_banner(*this, false, "game");
     _stageid = static_cast<int>(kx::integer_or(kx::field(kx::field(ev.data, "params"), "stageid"), 1));
     auto& tui = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui");
     _root = tui.loadtui("pop_congratulation.tui", [this](kx::tui_event& e) { return on_press(e); },
@@ -41,7 +41,7 @@ bool pop_congratulation::on_press(kx::tui_event& ev) {
         press_playagain();
     } else if (id == "btn_moregames") {
         click();
-        kobaltix().ad_more_show(this, "btn_moregames", "complete");
+        kobaltix().ad_more_show(*this, "btn_moregames", "complete");
     } else if (id == "btn_facebook") {
         click();
         share();

@@ -67,7 +67,7 @@ mgr_game& pop_levelup::game() const { return _reg.get<mgr_game>(mgr_game::module
 std::string pop_levelup::gametype() const { return kx::text_or(kobaltix().get_app_info("gametype")); }
 
 void pop_levelup::create_scene(kx::scene_event& ev) {
-    kobaltix().ad_set_banner(this, true, "game");
+    kobaltix().ad_set_banner(*this, true, "game");
     const auto& params = kx::field(ev.data, "params");
     _stageid = static_cast<int>(kx::integer_or(kx::field(params, "stageid"), 1));
     _from_scene = kx::text_or(kx::field(params, "fromScene"));

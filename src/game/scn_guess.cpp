@@ -98,7 +98,9 @@ void scn_guess::create_scene(platform::event& ev) {
     _stageid = static_cast<int>(kx::integer_or(kx::field(params, "stageid"), 1));
     _no_first_user = kx::is_set(kobaltix().get_app_value("noFirstUser"));
     _guide_at_creation = _no_first_user;
-    kobaltix().ad_set_morecorner(true, "game", node("morecorner"));
+    kx::ad_params corner;
+    if (auto holder = node("morecorner")) corner.parent = holder->obj();
+    kobaltix().ad_set_morecorner(*this, true, "game", corner);
     if (auto bottom = node("spr_bottom"))
         bottom->obj()->y = _reg.engine().content_height() - bottom->obj()->height() / 2;
     fit_picture();
@@ -148,7 +150,7 @@ void scn_guess::enter_scene(platform::event&) {
 }
 
 void scn_guess::update_banner() {
-    kobaltix().ad_update_banner(this);
+    kobaltix().ad_update_banner(*this);
     // The ads hub reads this flag off the scene; the desktop build keeps it on the view.
     view()->data["__kx_banner"] = true;
 }

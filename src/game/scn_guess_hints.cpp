@@ -209,7 +209,7 @@ void scn_guess::doSkip() {
     updateSkip();
     kobaltix().set_app_value("round", kx::integer_or(kobaltix().get_app_value("round")) + 1);
     _reg.get<kx::mgr_level>("kobaltix.mgr_level").clicked = true;
-    kobaltix().show_rate_after_use(this, "usehint");
+    kobaltix().show_rate_after_use(*this, "usehint");
     if (showLevelUp()) return;
     reloadRound();
     startButtonAnimation();

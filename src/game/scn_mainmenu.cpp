@@ -299,7 +299,7 @@ bool scn_mainmenu::on_press(kx::tui_event& ev) {
         go("scn_info", slide ? "fromLeft" : "fade", slide ? 200 : 50);
     } else if (id == "btn_moregames") {
         click();
-        // The more-apps page comes from the ads hub; this build has none.
+        kobaltix().ad_more_show(*this, "btn_moregames", "");
     } else if (id == "btn_facebook") {
         press_invite();
     } else if (auto service = all_done_services.find(id); service != all_done_services.end()) {

@@ -3,5 +3,6 @@
 namespace kx {
 
 inline constexpr const char* facade_module = "kobaltix.kobaltix_public";
+inline constexpr const char* ads_hub_module = "kobaltix.mod_ads";
 
 }  // namespace kx

@@ -20,6 +20,7 @@
 #include "kobaltix/services/mod_action.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
+#include "kobaltix/ads/null_ads_hub.h"
 #include "kobaltix/services/mod_iap.h"
 #include "kobaltix/services/mod_kxext.h"
 #include "kobaltix/services/mod_point.h"
@@ -85,6 +86,7 @@ void register_framework_modules(registry& reg) {
     define_module<mod_iap>(reg, "kobaltix.mod_iap");
     define_module<mod_ads_utils>(reg, "kobaltix.mod_ads_utils");
     define_module<mod_ads_data>(reg, "kobaltix.mod_ads_data");
+    define_module<null_ads_hub>(reg, ads_hub_module);
     define_module<mod_action>(reg, "kobaltix.mod_action");
     define_module<mod_point>(reg, "kobaltix.mod_point");
     define_module<mod_share>(reg, "kobaltix.mod_share");
@@ -95,6 +97,8 @@ void register_framework_modules(registry& reg) {
 std::shared_ptr<kobaltix_public> bootstrap(registry& reg) {
     for (const auto& b : framework_bindings) reg.bind(b.name, reg.require(b.module));
     bind_managers(reg);
+    // A game may bring its own hub; else the framework's stands behind the facade.
+    if (!reg.is_bound(ads_hub::bound_name)) reg.bind(ads_hub::bound_name, reg.require(ads_hub_module));
     auto facade = std::dynamic_pointer_cast<kobaltix_public>(reg.require(facade_module));
     if (!facade) throw module_error(facade_module, std::string("module '") + facade_module + "' is not the facade");
     return facade;

@@ -1,6 +1,7 @@
 #include "kobaltix/facade/kobaltix_public.h"
 
 #include "kobaltix/core/mod_appinfo.h"
+#include "kobaltix/core/module_names.h"
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/services/mod_iap.h"
 #include "kobaltix/services/mod_log_event.h"
@@ -91,5 +92,45 @@ void kobaltix_public::share_app(const std::string& scene_name, const std::string
 bool kobaltix_public::share_is_available(const std::string& service) { return share_module().is_available(service); }
 
 mod_share& kobaltix_public::share_module() { return _reg.get<mod_share>("kobaltix.mod_share"); }
+
+// ---- The ads hub
+
+ads_hub& kobaltix_public::ads() {
+    if (auto* hub = _reg.bound_as<ads_hub>(ads_hub::bound_name)) return *hub;
+    return _reg.get<ads_hub>(ads_hub_module);
+}
+
+void kobaltix_public::ad_set_banner(const ad_scene& scene, bool on, const std::string& tag, const ad_params& params) {
+    ads().ad_set_banner(scene, on, tag, params);
+}
+
+void kobaltix_public::ad_set_morecorner(const ad_scene& scene, bool on, const std::string& tag, const ad_params& params) {
+    ads().ad_set_morecorner(scene, on, tag, params);
+}
+
+void kobaltix_public::ad_update_banner(const ad_scene& scene) { ads().ad_update_banner(scene); }
+
+void kobaltix_public::show_rate_after_use(const ad_scene& scene, const std::string& tag, const ad_params& params) {
+    ads().show_rate_after_use(&scene, tag, params);
+}
+
+bool kobaltix_public::show_rate_levelend_use(const ad_scene& scene, const std::string& tag, const ad_params& params) {
+    return ads().show_rate_levelend_use(&scene, tag, params);
+}
+
+void kobaltix_public::show_rate_mssage_screen_ad(const ad_scene& scene, const std::string& tag, const ad_params& params) {
+    ads().show_rate_mssage_screen_ad(&scene, tag, params);
+}
+
+void kobaltix_public::ad_more_show(const ad_scene& scene, const std::string& button_name, const std::string& tag,
+                                   const ad_params& params) {
+    ads().ad_more_show(scene, button_name, tag, params);
+}
+
+void kobaltix_public::set_rate_button(platform::display_object& button, const ad_params& params) {
+    ads().set_rate_button(button, params);
+}
+
+bool kobaltix_public::get_screen_show() { return ads().get_screen_show(); }
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 #include "kobaltix/dialogs/mod_alert.h"
 #include "kobaltix/services/mod_point.h"
 #include "kobaltix/services/mod_share.h"
+#include "kobaltix/core/ads_hub.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/levels/level_hooks.h"
 
@@ -75,33 +76,24 @@ public:
     void task_show() {}
     template <class A>
     void app_link_get(A&&) {}
-    // The ads hub's operations: banner and corner-button wishes of a screen, the rate
-    // prompts after a hint or at a level's end, the rate button. This build ships no ad
-    // network, so each asks for nothing and shows nothing; a callback passed in is not run.
-    template <class... A>
-    void ad_set_banner(A&&...) {}
-    template <class... A>
-    void ad_set_morecorner(A&&...) {}
-    template <class... A>
-    void ad_update_banner(A&&...) {}
-    template <class... A>
-    void show_rate_after_use(A&&...) {}
-    template <class... A>
-    void show_rate_levelend_use(A&&...) {}
-    template <class... A>
-    void show_rate_mssage_screen_ad(A&&...) {}
-    // The maker's other apps page, opened from a button.
-    template <class... A>
-    void ad_more_show(A&&...) {}
-    // Leaves the button as its layout has it.
-    template <class... A>
-    void set_rate_button(A&&...) {}
-    // No full-screen ad reports itself here; nothing in the game asks.
-    bool get_screen_show() const { return false; }
+    // The ads hub's operations a screen or popup asks for: banner and corner-button wishes,
+    // the rate prompts after a hint and at a level's end, the rate button, the other apps.
+    // Each goes to the hub bound as "mod_ads".
+    void ad_set_banner(const ad_scene& scene, bool on, const std::string& tag, const ad_params& params = {});
+    void ad_set_morecorner(const ad_scene& scene, bool on, const std::string& tag, const ad_params& params = {});
+    void ad_update_banner(const ad_scene& scene);
+    void show_rate_after_use(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    bool show_rate_levelend_use(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    void show_rate_mssage_screen_ad(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    void ad_more_show(const ad_scene& scene, const std::string& button_name, const std::string& tag,
+                      const ad_params& params = {});
+    void set_rate_button(platform::display_object& button, const ad_params& params = {});
+    bool get_screen_show();
 
 private:
     // Found when first used, like the counters.
     mod_share& share_module();
+    ads_hub& ads();
     registry& _reg;
     kobaltix_private& _private;
     mod_data& _data;
