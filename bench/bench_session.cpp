@@ -135,6 +135,7 @@ void bm_frame_cpu(benchmark::State& state, const char* gametype) {
         }
         session s(gametype, std::move(sink), false);
         auto& eng = s.game().eng();
+        s.draw();  // the main menu, drawn as the game starts
         frame_times all, first;
         platform::object_ref picture;  // a weak reference: a new picture may take the old one's address
         // The engine's own stepping, one frame at a time, its update and its draw timed apart.
@@ -157,7 +158,7 @@ void bm_frame_cpu(benchmark::State& state, const char* gametype) {
             }
             vc->set(target);
         };
-        // From the main menu's start button on: the first round's scene is built in one of these frames.
+        // From the frame that builds the first round's scene on.
         if (!s.play(rounds, state, [](int) {})) return;
         auto over_2ms = std::count_if(all.cpu.begin(), all.cpu.end(), [](double ms) { return ms > 2; });
         state.counters["frames"] = static_cast<double>(all.cpu.size());
@@ -165,15 +166,20 @@ void bm_frame_cpu(benchmark::State& state, const char* gametype) {
         state.counters["median_ms"] = percentile(all.cpu, 0.5);
         state.counters["p99_ms"] = percentile(all.cpu, 0.99);
         state.counters["max_ms"] = percentile(all.cpu, 1);
-        state.counters["draw_max_ms"] = percentile(all.draw, 1);
-        state.counters["rounds_loaded"] = static_cast<double>(first.cpu.size());
+        state.counters["rounds"] = static_cast<double>(first.cpu.size());
         state.counters["first_median_ms"] = percentile(first.cpu, 0.5);
         state.counters["first_max_ms"] = percentile(first.cpu, 1);
+        // The two parts apart: the game's update, and the renderer's building of the draw.
+        state.counters["update_max_ms"] = percentile(all.update, 1);
+        state.counters["draw_median_ms"] = percentile(all.draw, 0.5);
+        state.counters["draw_p99_ms"] = percentile(all.draw, 0.99);
+        state.counters["draw_max_ms"] = percentile(all.draw, 1);
         state.counters["first_draw_median_ms"] = percentile(first.draw, 0.5);
+        state.counters["first_draw_max_ms"] = percentile(first.draw, 1);
         state.counters["wall_p99_ms"] = percentile(all.wall, 0.99);
     }
 }
-BENCHMARK_CAPTURE(bm_frame_cpu, riddle, "riddle")->Arg(45)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(bm_frame_cpu, riddle, "riddle")->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(bm_frame_cpu, normal, "normal")->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
 
 void bm_memory_500_rounds(benchmark::State& state) {

@@ -1,6 +1,6 @@
 #include "platform/image_info.h"
 
-#include <SDL2/SDL_image.h>
+#include "platform/sdl_picture_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -54,7 +54,7 @@ std::optional<image_size> jpeg_size(std::ifstream& in) {
 }
 
 std::optional<image_size> decode_size(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    SDL_Surface* s = load_picture_file(path);
     if (!s) return std::nullopt;
     image_size out{s->w, s->h};
     SDL_FreeSurface(s);

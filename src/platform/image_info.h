@@ -13,4 +13,10 @@ struct image_size {
 // nullopt when the file is missing or not a picture.
 std::optional<image_size> read_image_size(const std::string& path);
 
+// Tells the open renderers that a picture file is about to be drawn: they decode it now, off
+// the loop thread, so that its first frame finds it ready. Image objects call it when they are
+// made, that is while their scene is built; with no renderer open it does nothing. (The SDL
+// backend's texture caches answer it.)
+void prefetch_picture(const std::string& path);
+
 }  // namespace platform

@@ -38,7 +38,7 @@ public:
             return nullptr;
         }
         b->_send = send;
-        b->_textures = std::make_unique<texture_cache>(b->_sdl);
+        b->_textures = std::make_unique<texture_cache>(b->_sdl, true);
         b->_painter = std::make_unique<tree_painter>(b->_sdl, *b->_textures, w, h, send);
         return b;
     }
