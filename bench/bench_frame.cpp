@@ -1,7 +1,9 @@
 // Frame cost: 2,000 pictures moving every frame, drawn off screen on a 640 x 1136 target by
 // the display-tree renderer, against the same pictures drawn with plain SDL calls on the
 // same kind of target. The tree's cost over the plain calls is what the renderer adds:
-// the walk, the transforms, the texture look-ups and the batching.
+// the walk, the transforms, the texture look-ups and the batching. The null-sink runs give
+// that part alone (every batch built, nothing rasterised), for the pictures and for a screen
+// of texts, whose textures are looked up by what they show.
 #include "platform/core/renderer.h"
 
 #include <SDL2/SDL.h>
@@ -66,32 +68,59 @@ placement place(int i, int64_t f) {
             std::fmod(i * 7.0 + f * 5.0, 360.0)};
 }
 
-void bm_tree(benchmark::State& state) {
-    auto r = platform::make_sdl_renderer(target_width, target_height, true, "");
+// Draws the stage at every iteration, each object moved first (and turned, when asked).
+void draw_moving(benchmark::State& state, platform::renderer& r, const platform::group& stage,
+                 const std::vector<platform::display_object*>& moving, bool turn) {
+    platform::frame_view view;
+    view.stage = &stage;
+    view.content_width = target_width;
+    view.content_height = target_height;
+    int64_t frame = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < moving.size(); ++i) {
+            placement p = place(static_cast<int>(i), frame);
+            moving[i]->x = p.x;
+            moving[i]->y = p.y;
+            if (turn) moving[i]->rotation = p.rotation;
+        }
+        r.draw(view);
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(moving.size()));
+}
+
+void bm_tree(benchmark::State& state, bool null_sink) {
+    auto r = null_sink ? platform::make_null_sink_renderer(target_width, target_height)
+                       : platform::make_sdl_renderer(target_width, target_height, true, "");
     if (!r) {
         state.SkipWithError("no off-screen renderer");
         return;
     }
     auto stage = std::make_shared<platform::group>();
-    std::vector<platform::image*> images;
+    std::vector<platform::display_object*> images;
     for (int i = 0; i < picture_count; ++i)
         images.push_back(stage->make<platform::image>(pictures()[i % pictures().size()].path).get());
-    platform::frame_view view;
-    view.stage = stage.get();
-    view.content_width = target_width;
-    view.content_height = target_height;
-    int64_t frame = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < picture_count; ++i) {
-            placement p = place(i, frame);
-            images[i]->x = p.x;
-            images[i]->y = p.y;
-            images[i]->rotation = p.rotation;
-        }
-        r->draw(view);
-        ++frame;
+    draw_moving(state, *r, *stage, images, true);
+}
+
+// 300 labels of a few words (keys, counters, captions), every one moving every frame.
+void bm_texts_null_sink(benchmark::State& state) {
+    constexpr int label_count = 300;
+    auto r = platform::make_null_sink_renderer(target_width, target_height);
+    if (!r) {
+        state.SkipWithError("no renderer");
+        return;
     }
-    state.SetItemsProcessed(state.iterations() * picture_count);
+    auto stage = std::make_shared<platform::group>();
+    std::vector<platform::display_object*> labels;
+    for (int i = 0; i < label_count; ++i) {
+        platform::text_style st;
+        st.size = 18 + i % 5 * 4;
+        st.box_width = i % 3 ? 0 : 200;
+        st.align = static_cast<platform::text_align>(i % 3);
+        labels.push_back(stage->make<platform::text>("Label " + std::to_string(i % 60) + " of the screen", st).get());
+    }
+    draw_moving(state, *r, *stage, labels, false);
 }
 
 // The plain calls: the same pictures, positions and target, straight to SDL.
@@ -182,7 +211,12 @@ void bm_plain_geometry(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * picture_count);
 }
 
-BENCHMARK(bm_tree)->Name("tree_2000_moving_images")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(bm_tree, drawn, false)->Name("tree_2000_moving_images")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(bm_tree, null_sink, true)
+    ->Name("tree_2000_moving_images_null_sink")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(bm_texts_null_sink)->Name("tree_300_moving_texts_null_sink")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(bm_plain_copy_ex)->Name("plain_sdl_copy_ex_2000")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(bm_plain_geometry)->Name("plain_sdl_geometry_2000")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -87,12 +87,18 @@ public:
     game::mgr_game& games() { return modules().get<game::mgr_game>("mgr_game"); }
     kx::mgr_popup& popups() { return modules().get<kx::mgr_popup>("kobaltix.mgr_popup"); }
 
-    void advance(int64_t ms) { _eng->advance(ms); }
+    // Moves the virtual time; every wait and touch of the driver goes through it. A bench that
+    // times each frame puts its own stepping in advance_by.
+    std::function<void(int64_t)> advance_by;
+    void advance(int64_t ms) {
+        if (advance_by) advance_by(ms);
+        else _eng->advance(ms);
+    }
     // Advances in steps until cond holds; false when it still does not after timeout_ms.
     bool wait_for(const std::function<bool()>& cond, int64_t timeout_ms, int64_t step_ms = 20) {
         for (int64_t waited = 0; !cond(); waited += step_ms) {
             if (waited >= timeout_ms) return false;
-            _eng->advance(step_ms);
+            advance(step_ms);
         }
         return true;
     }
@@ -131,9 +137,9 @@ public:
     // ---- Touches
     void tap_at(double x, double y) {
         _eng->queue_touch("began", x, y);
-        _eng->advance(20);
+        advance(20);
         _eng->queue_touch("ended", x, y);
-        _eng->advance(20);
+        advance(20);
     }
     // Taps the centre of the shown object's content bounds; false when none is shown.
     bool tap(const std::string& id) {
@@ -165,14 +171,14 @@ public:
     // that a list stops where the finger left it instead of gliding on.
     void drag(double x0, double y0, double x1, double y1, int steps = 8) {
         _eng->queue_touch("began", x0, y0);
-        _eng->advance(20);
+        advance(20);
         for (int i = 1; i <= steps; ++i) {
             _eng->queue_touch("moved", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
-            _eng->advance(20);
+            advance(20);
         }
-        _eng->advance(300);
+        advance(300);
         _eng->queue_touch("ended", x1, y1);
-        _eng->advance(400);
+        advance(400);
     }
     // Drags the list that holds the shown object until the object's centre lies inside the
     // list's visible area, as a player scrolls to a pack; false when it never gets there.
@@ -272,7 +278,7 @@ public:
                         return ::testing::AssertionFailure() << "no shown key reads '" << letter << "' of " << answer;
                 } else {
                     tap("btn_key" + std::to_string(k));
-                    _eng->advance(press_gap_ms - 40);
+                    advance(press_gap_ms - 40);
                     waited += press_gap_ms;
                     // The key leaves its slot once its letter went into the grid.
                     if (!shown("btn_key" + std::to_string(k))) break;
@@ -281,7 +287,7 @@ public:
                                                              << " never took its letter";
                     continue;
                 }
-                _eng->advance(50);
+                advance(50);
                 waited += 50;
             }
         }

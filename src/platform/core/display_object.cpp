@@ -133,6 +133,7 @@ image::image(std::string file_path) : display_object(node_kind::image), path(std
     if (auto sz = read_image_size(path)) {
         natural_width = sz->width;
         natural_height = sz->height;
+        prefetch_picture(path);
     }
     image_width = natural_width;
     image_height = natural_height;
@@ -141,6 +142,7 @@ image::image(std::string file_path) : display_object(node_kind::image), path(std
 image::image(sheet_ptr sh, int index) : display_object(node_kind::image), sheet(std::move(sh)), frame_index(index) {
     if (sheet) {
         path = sheet->path;
+        prefetch_picture(path);
         if (index >= 0 && index < static_cast<int>(sheet->frames.size())) {
             natural_width = sheet->frames[index].width;
             natural_height = sheet->frames[index].height;
@@ -154,7 +156,10 @@ box image::local_bounds() const { return anchored_box(image_width, image_height,
 
 sprite::sprite(sheet_ptr sh, std::vector<sequence> seqs) : image(node_kind::sprite), sequences(std::move(seqs)) {
     sheet = std::move(sh);
-    if (sheet) path = sheet->path;
+    if (sheet) {
+        path = sheet->path;
+        prefetch_picture(path);
+    }
     if (sequences.empty() && sheet) {
         sequence all{"default", {}, 1000, 0};
         for (int i = 0; i < static_cast<int>(sheet->frames.size()); ++i) all.frames.push_back(i);

@@ -54,7 +54,7 @@ std::optional<image_size> jpeg_size(std::ifstream& in) {
 }
 
 std::optional<image_size> decode_size(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    SDL_Surface* s = load_picture_file(path);
     if (!s) return std::nullopt;
     image_size out{s->w, s->h};
     SDL_FreeSurface(s);
@@ -99,6 +99,12 @@ std::optional<image_size> read_image_size(const std::string& path) {
     std::lock_guard lock(mu);
     cache[path] = {mtime, static_cast<int64_t>(st.st_size), *size};
     return size;
+}
+
+SDL_Surface* load_picture_file(const std::string& path) {
+    static std::mutex loading;
+    std::lock_guard lock(loading);
+    return IMG_Load(path.c_str());
 }
 
 }  // namespace platform

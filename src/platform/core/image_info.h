@@ -1,8 +1,11 @@
 #pragma once
-// Natural sizes of picture files, read once per path, with no window needed.
+// Picture files: their natural sizes, read once per path with no window needed, and their
+// decoding.
 #include <optional>
 #include <string>
 #include <utility>
+
+struct SDL_Surface;
 
 namespace platform {
 
@@ -12,5 +15,15 @@ struct image_size {
 
 // nullopt when the file is missing or not a picture.
 std::optional<image_size> read_image_size(const std::string& path);
+
+// IMG_Load, one call at a time: SDL_image's loaders set its shared state on every call, so the
+// loop thread and the renderer's decoding worker take turns. The caller frees the surface.
+SDL_Surface* load_picture_file(const std::string& path);
+
+// Tells the open renderers that a picture file is about to be drawn: they decode it now, off
+// the loop thread, so that its first frame finds it ready. Image objects call it when they are
+// made, that is while their scene is built; with no renderer open it does nothing. (The SDL
+// backend's texture caches answer it.)
+void prefetch_picture(const std::string& path);
 
 }  // namespace platform

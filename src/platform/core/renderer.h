@@ -35,6 +35,10 @@ struct window_input {
 // off-screen target of the same size when `offscreen`. Null when SDL cannot give one.
 std::unique_ptr<renderer> make_sdl_renderer(int pixel_width, int pixel_height, bool offscreen,
                                             const std::string& title);
+// An off-screen renderer that walks the tree, makes and looks up every texture and builds
+// every batch as the others do, but sends no drawing to SDL: what a frame costs the loop,
+// the rasteriser left out. Its screenshots are blank.
+std::unique_ptr<renderer> make_null_sink_renderer(int pixel_width, int pixel_height);
 // Events of the window since the last call (mouse as touches in content coordinates,
 // Escape as the key "back"). An off-screen renderer gives none.
 std::vector<window_input> poll_window(renderer& r, double content_width, double content_height);

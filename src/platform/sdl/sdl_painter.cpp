@@ -74,8 +74,8 @@ SDL_BlendMode sdl_blend(blend_mode b) {
 
 }  // namespace
 
-tree_painter::tree_painter(SDL_Renderer* r, texture_cache& textures, int w, int h)
-    : _r(r), _textures(textures), _width(w), _height(h) {
+tree_painter::tree_painter(SDL_Renderer* r, texture_cache& textures, int w, int h, bool send)
+    : _r(r), _textures(textures), _width(w), _height(h), _send(send) {
     _verts.reserve(4096 * 4);
     _indices.reserve(4096 * 6);
 }
@@ -97,7 +97,7 @@ void tree_painter::paint_tree(const group& root, const affine& to_pixels) { pain
 
 void tree_painter::end_frame() {
     flush();
-    SDL_RenderSetClipRect(_r, nullptr);
+    if (_send) SDL_RenderSetClipRect(_r, nullptr);
 }
 
 // ---- the walk
@@ -260,6 +260,18 @@ void tree_painter::paint_layered(const display_object& o, const affine& m, float
     };
     SDL_Rect r;
     if (!clip_to(pixel_rect(pixel_area), _clips.back(), r)) return;
+    if (!_send) {
+        // The same batches a layer takes, sent nowhere.
+        bool layered = _depth < max_layers;
+        _depth += layered;
+        push_clip(r);
+        paint_content();
+        if (layered) quad(cover.mask ? cover.mask->tex : nullptr, blend_mode::normal, cover.m, cover.area, 0, 0, 1, 1,
+                          SDL_Color{255, 255, 255, 255});
+        pop_clip();
+        _depth -= layered;
+        return;
+    }
     layer* l = layer_at(_depth);
     if (!l) {
         push_clip(r);
@@ -387,6 +399,11 @@ void tree_painter::use_batch(SDL_Texture* tex, blend_mode blend) {
 
 void tree_painter::flush() {
     if (_verts.empty()) return;
+    if (!_send) {
+        _verts.clear();
+        _indices.clear();
+        return;
+    }
     SDL_BlendMode mode = sdl_blend(_batch_blend);
     // Renderers without custom blending (the software one) get screen as add, its nearest kin.
     if (_batch_tex) {
@@ -427,11 +444,13 @@ void tree_painter::pop_clip() {
     apply_clip();
 }
 
-void tree_painter::apply_clip() { SDL_RenderSetClipRect(_r, &_clips.back()); }
+void tree_painter::apply_clip() {
+    if (_send) SDL_RenderSetClipRect(_r, &_clips.back());
+}
 
 void tree_painter::use_target(SDL_Texture* t) {
     flush();
-    SDL_SetRenderTarget(_r, t);
+    if (_send) SDL_SetRenderTarget(_r, t);
     _target = t;
     apply_clip();  // a new target forgets the clip rectangle
 }

@@ -15,7 +15,9 @@ namespace platform {
 
 class tree_painter {
 public:
-    tree_painter(SDL_Renderer* r, texture_cache& textures, int pixel_width, int pixel_height);
+    // send false: every batch is built and every texture looked up, but nothing is drawn
+    // (what the loop pays for a frame, the rasteriser left out).
+    tree_painter(SDL_Renderer* r, texture_cache& textures, int pixel_width, int pixel_height, bool send = true);
     ~tree_painter();
     tree_painter(const tree_painter&) = delete;
     tree_painter& operator=(const tree_painter&) = delete;
@@ -72,6 +74,7 @@ private:
     SDL_Renderer* _r;
     texture_cache& _textures;
     int _width, _height;
+    bool _send;
     double _raster_scale = 1;
     SDL_Texture* _target = nullptr;
     std::vector<SDL_Rect> _clips;

@@ -30,15 +30,17 @@ public:
         if (_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    static std::unique_ptr<sdl_backend> open(int w, int h, bool offscreen, const std::string& title) {
+    static std::unique_ptr<sdl_backend> open(int w, int h, bool offscreen, const std::string& title,
+                                             bool send = true) {
         if (w <= 0 || h <= 0) return nullptr;
         std::unique_ptr<sdl_backend> b(new sdl_backend(w, h));
         if (!(offscreen ? b->open_offscreen() : b->open_window(title))) {
             std::cerr << "[render] no " << (offscreen ? "off-screen target" : "window") << ": " << SDL_GetError() << "\n";
             return nullptr;
         }
-        b->_textures = std::make_unique<texture_cache>(b->_sdl);
-        b->_painter = std::make_unique<tree_painter>(b->_sdl, *b->_textures, w, h);
+        b->_send = send;
+        b->_textures = std::make_unique<texture_cache>(b->_sdl, true);
+        b->_painter = std::make_unique<tree_painter>(b->_sdl, *b->_textures, w, h, send);
         return b;
     }
 
@@ -48,8 +50,10 @@ public:
         affine to_pixels{sx, 0, 0, sy, 0, 0};
         _painter->begin_frame(_frame, std::max(sx, sy));
         const color& bg = view.background;
-        SDL_SetRenderDrawColor(_sdl, to_u8(bg.r), to_u8(bg.g), to_u8(bg.b), 255);
-        SDL_RenderClear(_sdl);
+        if (_send) {
+            SDL_SetRenderDrawColor(_sdl, to_u8(bg.r), to_u8(bg.g), to_u8(bg.b), 255);
+            SDL_RenderClear(_sdl);
+        }
         if (view.stage) _painter->paint_tree(*view.stage, to_pixels);
         if (view.native_layer) _painter->paint_tree(*view.native_layer, to_pixels);
         _painter->end_frame();
@@ -58,7 +62,7 @@ public:
             SDL_SetRenderTarget(_sdl, nullptr);
             SDL_RenderCopy(_sdl, _frame, nullptr, nullptr);
             SDL_RenderPresent(_sdl);
-        } else {
+        } else if (_send) {
             SDL_RenderFlush(_sdl);
         }
         _drawn = true;
@@ -183,6 +187,7 @@ private:
     std::unique_ptr<texture_cache> _textures;
     std::unique_ptr<tree_painter> _painter;
     bool _video = false;
+    bool _send = true;  // false: the null sink
     bool _drawn = false;
     bool _mouse_down = false;
 };
@@ -192,6 +197,10 @@ private:
 std::unique_ptr<renderer> make_sdl_renderer(int pixel_width, int pixel_height, bool offscreen,
                                             const std::string& title) {
     return sdl_backend::open(pixel_width, pixel_height, offscreen, title);
+}
+
+std::unique_ptr<renderer> make_null_sink_renderer(int pixel_width, int pixel_height) {
+    return sdl_backend::open(pixel_width, pixel_height, true, "", false);
 }
 
 std::vector<window_input> poll_window(renderer& r, double content_width, double content_height) {

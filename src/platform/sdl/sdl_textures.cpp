@@ -1,16 +1,16 @@
 #include "platform/sdl/sdl_textures.h"
 
+#include "platform/core/image_info.h"
 #include "platform/core/sdl_fonts.h"
 
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <mutex>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -21,14 +21,26 @@ namespace {
 // to the same path shows without a stat for every draw.
 constexpr uint64_t recheck_frames = 60;
 constexpr uint64_t retry_frames = 30;
+// Idle textures are looked for this often (frames), not on every frame.
+constexpr uint64_t idle_sweep_frames = 30;
 constexpr int max_text_pixels = 4096;
+// Decoded pictures wait this long (frames, half a minute at 30 a second) and hold at most this
+// much before they are dropped untaken: one made for a scene is drawn within a frame or two.
+constexpr uint64_t decoded_max_age = 900;
+constexpr size_t decoded_budget = size_t(16) << 20;
 
-bool file_stamp(const std::string& path, int64_t& stamp, int64_t& bytes) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    stamp = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    bytes = st.st_size;
-    return true;
+size_t texture_bytes(int w, int h) { return size_t(w) * size_t(h) * 4; }
+
+// The caches that decode ahead, for prefetch_picture. Images and renderers are made on the loop
+// thread; the lock keeps the list whole should a renderer ever come and go on another.
+std::mutex live_mutex;
+std::vector<texture_cache*> live_caches;
+
+template <class T>
+void append_raw(std::string& key, const T& v) {
+    char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    key.append(bytes, sizeof v);
 }
 
 SDL_Surface* as_argb(SDL_Surface* s) {
@@ -84,7 +96,26 @@ SDL_Surface* render_text(const text& t, double k) {
 
 }  // namespace
 
+void prefetch_picture(const std::string& path) {
+    if (path.empty()) return;
+    std::lock_guard lock(live_mutex);
+    for (texture_cache* c : live_caches) c->prefetch(path);
+}
+
+texture_cache::texture_cache(SDL_Renderer* r, bool decode_ahead) : _r(r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) == 0) _formats.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    if (!decode_ahead) return;
+    _decoder = std::make_unique<picture_decoder>(_formats, decoded_max_age, decoded_budget);
+    std::lock_guard lock(live_mutex);
+    live_caches.push_back(this);
+}
+
 texture_cache::~texture_cache() {
+    if (_decoder) {
+        std::lock_guard lock(live_mutex);
+        std::erase(live_caches, this);
+    }
     for (table* tab : {&_pictures, &_masks, &_texts})
         for (auto& [key, e] : tab->entries)
             if (e.t.tex) SDL_DestroyTexture(e.t.tex);
@@ -120,14 +151,29 @@ const sdl_texture* texture_cache::file_texture(table& tab, const std::string& pa
     return slot.t.tex ? &slot.t : nullptr;
 }
 
-std::optional<texture_cache::entry> texture_cache::load(const std::string& path, bool as_mask) {
-    int64_t stamp = 0, bytes = 0;
-    if (!file_stamp(path, stamp, bytes)) return std::nullopt;
-    SDL_Surface* s = IMG_Load(path.c_str());
+void texture_cache::prefetch(const std::string& path) {
+    if (_decoder && !_pictures.entries.contains(path)) _decoder->request(path, _frame);
+}
+
+SDL_Surface* texture_cache::decode(const std::string& path, bool as_mask, int64_t stamp, int64_t bytes) {
+    if (!as_mask && _decoder) {
+        if (auto d = _decoder->take(path)) {
+            if (d->file_stamp == stamp && d->file_bytes == bytes) return d->surface;
+            SDL_FreeSurface(d->surface);  // the file was written again since
+        }
+    }
+    SDL_Surface* s = load_picture_file(path);
     if (as_mask) {
         s = as_argb(s);
         if (s) grey_to_coverage(s);
     }
+    return s;
+}
+
+std::optional<texture_cache::entry> texture_cache::load(const std::string& path, bool as_mask) {
+    int64_t stamp = 0, bytes = 0;
+    if (!file_stamp(path, stamp, bytes)) return std::nullopt;
+    SDL_Surface* s = decode(path, as_mask, stamp, bytes);
     if (!s) return std::nullopt;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(_r, s);
     int w = s->w, h = s->h;
@@ -136,7 +182,7 @@ std::optional<texture_cache::entry> texture_cache::load(const std::string& path,
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     entry e;
     e.t = {tex, w, h};
-    e.bytes = size_t(w) * size_t(h) * 4;
+    e.bytes = texture_bytes(w, h);
     e.file_stamp = stamp;
     e.file_bytes = bytes;
     return e;
@@ -145,14 +191,18 @@ std::optional<texture_cache::entry> texture_cache::load(const std::string& path,
 const sdl_texture* texture_cache::text(const class text& t, double k) {
     const text_style& st = t.style();
     // Everything that changes the pixels is in the key; the colour is not, texts are tinted.
+    // The numbers go in as their bytes: formatting them cost more than the rest of a frame's draw.
     _text_key.clear();
     _text_key.append(t.get_text()).push_back('\0');
     _text_key.append(st.font).push_back('\0');
-    char nums[96];
     const text_metrics& m = t.metrics();
-    std::snprintf(nums, sizeof nums, "%g|%g|%g|%d|%d|%g|%zu", st.size, m.width, m.height, static_cast<int>(st.align),
-                  st.wrap ? 1 : 0, k, m.lines.size());
-    _text_key.append(nums);
+    append_raw(_text_key, st.size);
+    append_raw(_text_key, m.width);
+    append_raw(_text_key, m.height);
+    append_raw(_text_key, k);
+    append_raw(_text_key, m.lines.size());
+    _text_key.push_back(static_cast<char>(st.align));
+    _text_key.push_back(st.wrap ? 1 : 0);
 
     auto it = _texts.entries.find(_text_key);
     if (it != _texts.entries.end()) {
@@ -164,7 +214,7 @@ const sdl_texture* texture_cache::text(const class text& t, double k) {
         if (SDL_Texture* tex = SDL_CreateTextureFromSurface(_r, s)) {
             SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
             e.t = {tex, s->w, s->h};
-            e.bytes = size_t(s->w) * size_t(s->h) * 4;
+            e.bytes = texture_bytes(s->w, s->h);
         }
         SDL_FreeSurface(s);
     }
@@ -180,21 +230,41 @@ void texture_cache::drop(table& tab, std::unordered_map<std::string, entry>::ite
     tab.entries.erase(it);
 }
 
+void texture_cache::drop_idle(table& tab) {
+    for (auto it = tab.entries.begin(); it != tab.entries.end();) {
+        auto next = std::next(it);
+        if (_frame - it->second.used > tab.max_idle) drop(tab, it);
+        it = next;
+    }
+}
+
 void texture_cache::evict(table& tab) {
-    if (tab.bytes <= tab.byte_budget && tab.entries.size() <= tab.count_budget) return;
+    if (!tab.over_budget()) return;
     std::vector<std::pair<uint64_t, std::string>> idle;
     for (auto& [key, e] : tab.entries)
         if (e.used < _frame) idle.emplace_back(e.used, key);
     std::sort(idle.begin(), idle.end());
     for (auto& [used, key] : idle) {
-        if (tab.bytes <= tab.byte_budget && tab.entries.size() <= tab.count_budget) break;
+        if (!tab.over_budget()) break;
         drop(tab, tab.entries.find(key));
     }
 }
 
 void texture_cache::end_frame() {
-    for (table* tab : {&_pictures, &_masks, &_texts}) evict(*tab);
+    bool sweep = _frame % idle_sweep_frames == 0;
+    for (table* tab : {&_pictures, &_masks, &_texts}) {
+        if (sweep) drop_idle(*tab);
+        evict(*tab);
+    }
+    if (_decoder && sweep) _decoder->expire(_frame);
     ++_frame;
+}
+
+texture_cache::usage texture_cache::held() const {
+    usage u{_pictures.entries.size(), _masks.entries.size(), _texts.entries.size(),
+            _pictures.bytes + _masks.bytes + _texts.bytes};
+    if (_decoder) u.bytes += _decoder->waiting_bytes();
+    return u;
 }
 
 }  // namespace platform

@@ -1,14 +1,19 @@
 #pragma once
-// The SDL backend's textures: pictures and mask pictures by path, and drawn texts, each
-// table bounded, least recently used first out. Loop thread only.
+// The SDL backend's textures: pictures and mask pictures by path, and drawn texts. Each table
+// has a budget sized for a phone, least recently used out first, and whatever went undrawn for
+// a while is dropped, budget or not, so a long session does not pile up texts it showed once.
+// Loop thread only.
 #include "platform/core/display_object.h"
+#include "platform/sdl/sdl_picture_decoder.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -19,7 +24,15 @@ struct sdl_texture {
 
 class texture_cache {
 public:
-    explicit texture_cache(SDL_Renderer* r) : _r(r) {}
+    // Frames a texture may go undrawn before it is dropped (a minute and half a minute at 30
+    // frames a second): a picture comes back sooner than a text, and costs more to make again.
+    static constexpr uint64_t picture_max_idle = 1800;
+    static constexpr uint64_t text_max_idle = 900;
+
+    // decode_ahead: picture files are decoded on a worker thread as soon as an image object
+    // asks for them (prefetch_picture), for the renderer of the frames; a one-off drawing
+    // decodes what it draws.
+    explicit texture_cache(SDL_Renderer* r, bool decode_ahead = false);
     ~texture_cache();
     texture_cache(const texture_cache&) = delete;
     texture_cache& operator=(const texture_cache&) = delete;
@@ -32,8 +45,18 @@ public:
     // transparent, to be tinted by its colour. Null for an empty text.
     const sdl_texture* text(const class text& t, double raster_scale);
 
-    // Frees what went unused this frame once a table is over its budget.
+    // Decodes the picture ahead unless it is held already (decode_ahead caches only).
+    void prefetch(const std::string& path);
+
+    // Frees what has gone undrawn for a while, and what went unused this frame once a table
+    // is over its budget.
     void end_frame();
+
+    struct usage {
+        size_t pictures = 0, masks = 0, texts = 0;  // textures held
+        size_t bytes = 0;                           // their pixels, and the decoded pictures waiting
+    };
+    usage held() const;
 
 private:
     struct entry {
@@ -45,21 +68,27 @@ private:
         int64_t file_bytes = 0;
     };
     struct table {
-        std::unordered_map<std::string, entry> entries;
-        size_t bytes = 0;
         size_t byte_budget = 0;
         size_t count_budget = 0;
+        uint64_t max_idle = 0;  // frames undrawn before it goes
+        std::unordered_map<std::string, entry> entries;
+        size_t bytes = 0;
+        bool over_budget() const { return bytes > byte_budget || entries.size() > count_budget; }
     };
     const sdl_texture* file_texture(table& tab, const std::string& path, bool as_mask);
     std::optional<entry> load(const std::string& path, bool as_mask);
+    SDL_Surface* decode(const std::string& path, bool as_mask, int64_t stamp, int64_t bytes);
     void evict(table& tab);
+    void drop_idle(table& tab);
     void drop(table& tab, std::unordered_map<std::string, entry>::iterator it);
 
     SDL_Renderer* _r;
     uint64_t _frame = 1;
-    table _pictures{{}, 0, size_t(384) << 20, 4096};
-    table _masks{{}, 0, size_t(64) << 20, 256};
-    table _texts{{}, 0, size_t(64) << 20, 1024};
+    table _pictures{size_t(32) << 20, 512, picture_max_idle};
+    table _masks{size_t(8) << 20, 64, picture_max_idle};
+    table _texts{size_t(8) << 20, 512, text_max_idle};
+    std::vector<uint32_t> _formats;  // the renderer's texture formats, for the decoder
+    std::unique_ptr<picture_decoder> _decoder;
     std::string _text_key;  // reused: built for every text drawn
 };
 
