@@ -3,7 +3,14 @@
 // touches and keys, run in real time or on the virtual clock, optionally driven by a script.
 #include "sim/sim_options.h"
 
+#include <cstdint>
+
 #include <string>
+
+namespace platform {
+class engine;
+class renderer;
+}  // namespace platform
 
 namespace sim {
 
@@ -13,5 +20,11 @@ int run_simulator(sim_options opts);
 // Where a build's folder and the framework's assets are looked for.
 std::string find_app_dir(const std::string& app);
 std::string default_data_dir(const std::string& app_dir);
+
+// One turn of the window's real-time loop: sleeps until the next frame worth running is due
+// (the window's events, posted completions and the caller's own `deadline`, -1 for none, end
+// the sleep sooner) or runs that frame when it is due. The caller polls the window between
+// turns. A screen where nothing moves costs a sleeping thread, not a frame every slot.
+void window_frame(platform::engine& eng, platform::renderer& window, int64_t deadline);
 
 }  // namespace sim
