@@ -6,6 +6,7 @@
 #include "sim/play_script.h"
 #include "sim/tree_dump.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +55,8 @@ public:
     bool failed() const { return !_error.empty(); }
     const std::string& error() const { return _error; }
     bool quit() const { return _quit; }
+    // When the script next has a step to run, or -1 when it has none left.
+    int64_t next_step_at() const { return done() || failed() || _quit ? -1 : _resume_at; }
 
     // Runs every step that is due now; stops at a wait.
     void run_due() {
@@ -163,7 +166,32 @@ void window_size(const platform::device_profile& d, int& w, int& h) {
     h = std::max(1, static_cast<int>(d.pixel_height * scale));
 }
 
+// The earlier of two times, where -1 is never.
+int64_t earliest(int64_t a, int64_t b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
 }  // namespace
+
+void window_frame(platform::engine& eng, platform::renderer& window, int64_t deadline) {
+    // Nothing moves and no timer is due: a look now and then costs nothing, and anything
+    // that could change the screen wakes the wait first.
+    constexpr int64_t longest_wait_ms = 1000;
+    int64_t due = eng.next_frame_due();
+    int64_t now = eng.now();
+    int64_t until = earliest(due, deadline);
+    if (until < 0 || until > now) {
+        int64_t wait = until < 0 ? longest_wait_ms : std::min(until - now, longest_wait_ms);
+        platform::wait_window(window, static_cast<int>(wait));
+        // The caller polls whatever woke the wait and comes back for the frame.
+        return;
+    }
+    if (due < 0 || now < due) return;
+    eng.skip_frames_to(now);
+    eng.frame();
+}
 
 int run_simulator(sim_options opts) {
     std::string app_dir = find_app_dir(opts.app);
@@ -214,7 +242,10 @@ int run_simulator(sim_options opts) {
         window_size(opts.device, w, h);
         renderer = platform::make_sdl_renderer(w, h, false, "guessgame - " + fs::path(app_dir).filename().string());
         if (!renderer) windowed = false;
-        else eng.set_renderer(renderer.get());
+        else {
+            eng.set_renderer(renderer.get());
+            eng.set_waker([r = renderer.get()] { platform::wake_window(*r); });
+        }
     }
     auto offscreen = [&]() -> platform::renderer* {
         if (!renderer)
@@ -241,6 +272,7 @@ int run_simulator(sim_options opts) {
                 if (in.kind == k::quit) closed = true;
                 else if (in.kind == k::touch) eng.queue_touch(in.phase, in.x, in.y);
                 else if (in.kind == k::key) eng.queue_key(in.key_name, in.phase);
+                else if (in.kind == k::exposed) eng.request_redraw();
                 else if (in.kind == k::focus_lost && focused) {
                     focused = false;
                     eng.system_event("applicationSuspend");
@@ -251,6 +283,11 @@ int run_simulator(sim_options opts) {
             }
             if (closed) break;
         }
+        if (windowed && !vclock) {
+            int64_t deadline = earliest(runner.next_step_at(), opts.quit_after);
+            window_frame(eng, *renderer, deadline);
+            continue;
+        }
         int64_t next = eng.frame_time(eng.frame_count());
         if (vclock) {
             vclock->set(std::max(next, vclock->now_ms()));
@@ -260,6 +297,7 @@ int run_simulator(sim_options opts) {
         }
         eng.frame();
     }
+    eng.set_waker(nullptr);
     int code = 0;
     if (runner.failed()) {
         std::cerr << "guessgame: " << runner.error() << "\n";

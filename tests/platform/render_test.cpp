@@ -7,9 +7,11 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 using namespace platform;
 
@@ -550,7 +552,7 @@ TEST_F(window_render, the_window_draws_screenshots_and_turns_events_into_input) 
 
     auto in = poll_window(*r, 100, 100);
     using k = window_input;
-    ASSERT_EQ(in.size(), 9u);
+    ASSERT_EQ(in.size(), 10u);
     EXPECT_EQ(in[0].kind, k::touch);
     EXPECT_EQ(in[0].phase, "began");
     EXPECT_DOUBLE_EQ(in[0].x, 50);  // window 200 x 100 shows content 100 x 100
@@ -566,7 +568,25 @@ TEST_F(window_render, the_window_draws_screenshots_and_turns_events_into_input) 
     EXPECT_EQ(in[5].key_name, "space");
     EXPECT_EQ(in[6].kind, k::focus_lost);
     EXPECT_EQ(in[7].kind, k::focus_gained);
-    EXPECT_EQ(in[8].kind, k::quit);
+    EXPECT_EQ(in[8].kind, k::exposed);  // a restored window shows nothing of the last frame
+    EXPECT_EQ(in[9].kind, k::quit);
+}
+
+TEST_F(window_render, a_wake_from_another_thread_ends_the_wait_and_leaves_no_input) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto r = make_sdl_renderer(200, 100, false, "test");
+    if (!r) GTEST_SKIP() << "no window: " << SDL_GetError();
+    poll_window(*r, 100, 100);  // whatever the window said on opening
+    auto start = std::chrono::steady_clock::now();
+    std::thread worker([&r] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        wake_window(*r);
+    });
+    wait_window(*r, 60'000);
+    worker.join();
+    // Far below the minute asked for: the wake, not the timeout, ended it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(poll_window(*r, 100, 100).empty());
 }
 
 }  // namespace

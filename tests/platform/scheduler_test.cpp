@@ -247,6 +247,28 @@ TEST_F(scheduler_timers, next_due_is_the_earliest_thing_to_do) {
     EXPECT_EQ(s.next_due(), 130);
 }
 
+TEST_F(scheduler_timers, a_step_answers_whether_it_fired_or_moved_anything) {
+    auto root = std::make_shared<group>();
+    auto obj = root->make<rect>(10, 10);
+    auto owner = std::make_shared<int>(0);
+    EXPECT_FALSE(s.update(0));  // nothing to do
+    s.after(50, record("t"));
+    s.pause(s.after(10, record("paused")));
+    s.after(10, record("orphan"), 1, owner);
+    owner.reset();
+    s.to(obj, {.time = 40, .delay = 100, .x = 5.0});
+    struct step_case {
+        int64_t at;
+        bool did;
+    };
+    // 33: the orphan is dropped unfired; 66: the timer; 99: still waiting out the delay;
+    // 132 and 150: moving, then landing; 200: done.
+    const step_case steps[] = {{33, false}, {66, true}, {99, false}, {132, true}, {150, true}, {200, false}};
+    for (const auto& c : steps) EXPECT_EQ(s.update(c.at), c.did) << "at " << c.at;
+    EXPECT_EQ(count("t"), 1);
+    EXPECT_EQ(count("orphan") + count("paused"), 0);
+}
+
 // ---- scheduler_transitions
 
 namespace {

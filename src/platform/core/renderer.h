@@ -25,7 +25,8 @@ public:
 
 // What the window reports back to the loop between frames.
 struct window_input {
-    enum kind_t { none, touch, key, focus_lost, focus_gained, quit } kind = none;
+    // exposed: the window shows what it showed before no more (uncovered, resized, shown).
+    enum kind_t { none, touch, key, focus_lost, focus_gained, exposed, quit } kind = none;
     std::string phase;  // touch: began/moved/ended; key: down/up
     double x = 0, y = 0;  // content coordinates
     std::string key_name;
@@ -42,5 +43,10 @@ std::unique_ptr<renderer> make_null_sink_renderer(int pixel_width, int pixel_hei
 // Events of the window since the last call (mouse as touches in content coordinates,
 // Escape as the key "back"). An off-screen renderer gives none.
 std::vector<window_input> poll_window(renderer& r, double content_width, double content_height);
+// Blocks until the window has an event for poll_window, wake_window is called, or timeout_ms
+// pass. An off-screen renderer just sleeps.
+void wait_window(renderer& r, int timeout_ms);
+// From any thread: ends the window's wait_window at once.
+void wake_window(renderer& r);
 
 }  // namespace platform

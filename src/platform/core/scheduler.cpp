@@ -92,13 +92,14 @@ bool scheduler::is_active(timer_id id) const {
     return it != _timers.end() && timer_live(it->second);
 }
 
-void scheduler::fire_timers() {
+bool scheduler::fire_timers() {
     // Only the timers due when the step begins fire in it, each once: a timer made or
     // resumed by a callback waits for the next step, so a zero delay cannot spin.
     std::vector<std::pair<int64_t, timer_id>> due;
     for (const auto& [id, t] : _timers)
         if (!t.paused && t.due <= _now) due.emplace_back(t.due, id);
     std::sort(due.begin(), due.end());
+    bool fired = false;
     for (const auto& [when, id] : due) {
         auto it = _timers.find(id);
         if (it == _timers.end()) continue;  // cancelled by an earlier callback
@@ -117,8 +118,10 @@ void scheduler::fire_timers() {
             if (t.remaining > 1) --t.remaining;
             t.due += t.delay;
         }
+        fired = true;
         guarded(*fn, "timer callback");
     }
+    return fired;
 }
 
 // ---- transitions
@@ -206,8 +209,9 @@ bool scheduler::step(transition& t, display_object& obj) {
     return true;
 }
 
-void scheduler::step_transitions() {
+bool scheduler::step_transitions() {
     // Transitions started by a completion in this step begin moving at the next one.
+    bool moved = false;
     std::vector<transition_id> ids;
     ids.reserve(_transitions.size());
     for (const auto& kv : _transitions) ids.push_back(kv.first);
@@ -219,20 +223,25 @@ void scheduler::step_transitions() {
             _transitions.erase(it);
             continue;
         }
-        if (step(it->second, *obj)) continue;
+        bool going = step(it->second, *obj);
+        // One still waiting out its delay has touched nothing yet.
+        moved = moved || it->second.started;
+        if (going) continue;
         auto done = std::move(it->second.on_complete);
         _transitions.erase(it);
         guarded(done, "transition completion");
     }
+    return moved;
 }
 
 // ---- the step
 
-void scheduler::update(int64_t now) {
+bool scheduler::update(int64_t now) {
     _now = now;
     std::erase_if(_timers, [this](const auto& kv) { return !timer_live(kv.second); });
-    fire_timers();
-    step_transitions();
+    bool fired = fire_timers();
+    bool moved = step_transitions();
+    return fired || moved;
 }
 
 int64_t scheduler::next_due() const {

@@ -50,8 +50,9 @@ public:
     void cancel_owned_by(const void* owner);
 
     // Fires the timers due at `now` (earliest first) and moves every transition to `now`.
-    // A callback that throws is logged and dropped; the step goes on.
-    void update(int64_t now);
+    // A callback that throws is logged and dropped; the step goes on. True when it did
+    // anything that can change the screen: a timer fired, or a transition moved or ended.
+    bool update(int64_t now);
     int64_t now() const { return _now; }
     // Moves the clock forward without firing anything, so timers and transitions made before
     // the next update (by input handlers, say) count from the frame's own time.
@@ -104,8 +105,8 @@ private:
     // The object a transition may still touch, or null when the transition must go.
     object_ptr live_target(const transition& t) const;
     void begin(transition& t, display_object& obj);
-    void fire_timers();
-    void step_transitions();
+    bool fire_timers();
+    bool step_transitions();
     // Moves one transition to `_now`; false once it has reached its end.
     bool step(transition& t, display_object& obj);
 

@@ -98,6 +98,19 @@ public:
         return out;
     }
 
+    void wait(int timeout_ms) {
+        if (!_window) return SDL_Delay(static_cast<Uint32>(std::max(0, timeout_ms)));
+        SDL_WaitEventTimeout(nullptr, timeout_ms);  // leaves the event for poll
+    }
+
+    void wake() {
+        if (!_window) return;
+        // Any event ends the wait; the translation passes this one over.
+        SDL_Event ev{};
+        ev.type = SDL_USEREVENT;
+        SDL_PushEvent(&ev);
+    }
+
 private:
     sdl_backend(int w, int h) : _width(w), _height(h) {}
 
@@ -116,8 +129,11 @@ private:
         _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _width, _height,
                                    SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         if (!_window) return false;
-        _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!_sdl) _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        // Vsync where the driver has it, so a present waits for the screen instead of tearing;
+        // a driver without it still gives a renderer.
+        for (Uint32 kind : {SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE})
+            for (Uint32 sync : {Uint32{SDL_RENDERER_PRESENTVSYNC}, Uint32{0}})
+                if (!_sdl) _sdl = SDL_CreateRenderer(_window, -1, kind | sync | SDL_RENDERER_TARGETTEXTURE);
         if (!_sdl) return false;
         // Frames are drawn on a texture first: screenshots read it back, and masks need targets anyway.
         _frame = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, _width, _height);
@@ -162,8 +178,14 @@ private:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED: out.push_back({k::focus_lost}); return;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: out.push_back({k::focus_gained}); return;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({k::focus_gained}); return;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        out.push_back({k::focus_gained});
+                        out.push_back({k::exposed});
+                        return;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: out.push_back({k::exposed}); return;
                     case SDL_WINDOWEVENT_CLOSE: out.push_back({k::quit}); return;
                     default: return;
                 }
@@ -206,6 +228,14 @@ std::unique_ptr<renderer> make_null_sink_renderer(int pixel_width, int pixel_hei
 std::vector<window_input> poll_window(renderer& r, double content_width, double content_height) {
     if (auto* b = dynamic_cast<sdl_backend*>(&r)) return b->poll(content_width, content_height);
     return {};
+}
+
+void wait_window(renderer& r, int timeout_ms) {
+    if (auto* b = dynamic_cast<sdl_backend*>(&r)) b->wait(timeout_ms);
+}
+
+void wake_window(renderer& r) {
+    if (auto* b = dynamic_cast<sdl_backend*>(&r)) b->wake();
 }
 
 }  // namespace platform

@@ -81,6 +81,9 @@ public:
 
     // From any thread: fn runs on the loop thread in the next frame.
     void post(std::function<void()> fn);
+    // Called on the posting thread after each post, so a loop asleep until its next event
+    // wakes to run the completion. Once set_waker returns, the old one is no longer called.
+    void set_waker(std::function<void()> fn);
 
     // Queued input, delivered at the start of the next frame.
     void queue_touch(const std::string& phase, double x, double y);
@@ -93,15 +96,34 @@ public:
     // Sprites and emitters move once a frame while they are in the tree.
     void animate(const object_ptr& obj);
 
-    // One frame at the clock's current time.
+    // One frame at the clock's current time. It draws only when something may have changed
+    // what the screen shows since the last drawing: input delivered, a timer fired or a
+    // transition moved, a completion ran, a frame listener or a playing sprite or emitter
+    // ran, a system or key event went out, or a redraw was asked for.
     void frame();
+    // For changes the loop's own steps do not see: a new renderer, a window exposed or resized.
+    void request_redraw() { _redraw = true; }
+    int64_t draw_count() const { return _draws; }
+
+    // Real time: when the next frame is worth running. While anything may move on its own
+    // (queued input or completions, a frame listener, a running transition or animation, a
+    // redraw asked for) that is the next slot of the frame grid; else the slot at which the
+    // next timer or delayed transition is due; -1 when only input or a posted completion
+    // can change anything.
+    int64_t next_frame_due() const;
+    // Real time: a loop that slept or fell behind runs its next frame in the slot t falls in,
+    // rather than running the slots it missed one after another.
+    void skip_frames_to(int64_t t);
     // Virtual clock only: runs the frames due in the next ms milliseconds, at their exact times.
     void advance(int64_t ms);
     // Time of frame k.
     int64_t frame_time(int64_t k) const { return k * 1000 / _cfg.fps; }
     int64_t frame_count() const { return _frames; }
 
-    void set_renderer(renderer* r) { _renderer = r; }
+    void set_renderer(renderer* r) {
+        _renderer = r;
+        _redraw = true;
+    }
     renderer* get_renderer() const { return _renderer; }
     color background{0, 0, 0, 1};
 
@@ -119,8 +141,14 @@ public:
     bool quit_requested() const { return _quit; }
 
 private:
-    void run_posted();
-    void update_animated(int64_t now);
+    bool run_posted();
+    bool posted_waiting() const;
+    // True when a sprite or emitter in the tree moves in this update.
+    bool update_animated(int64_t now);
+    bool animating() const;
+    // Anything that changes the screen at every frame, whatever the time.
+    bool has_frame_work() const;
+    int64_t first_slot_at(int64_t t) const;
 
     std::unique_ptr<clock> _clock;
     file_system _files;
@@ -134,8 +162,9 @@ private:
     event_target _runtime;
     renderer* _renderer = nullptr;
 
-    std::mutex _post_mutex;
+    mutable std::mutex _post_mutex;
     std::deque<std::function<void()>> _posted;
+    std::function<void()> _waker;  // under _post_mutex
     // Goes before the post queue: an SDL service posts there from its own thread until it closes.
     std::unique_ptr<audio_service> _audio = std::make_unique<silent_audio_service>();
     std::unique_ptr<analytics_service> _analytics = std::make_unique<silent_analytics_service>();
@@ -151,6 +180,8 @@ private:
     std::deque<queued_input> _input_queue;
     std::vector<object_ref> _animated;
     int64_t _frames = 0;
+    int64_t _draws = 0;
+    bool _redraw = true;  // the first frame has never been drawn
     bool _quit = false;
     bool _status_bar_hidden = false;
     std::mt19937 _rng;
