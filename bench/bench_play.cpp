@@ -10,6 +10,8 @@
 #include "platform/services/engine.h"
 #include "platform/core/renderer.h"
 
+#include "bench_once.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -155,7 +157,7 @@ void bm_guess_frame_during_key_pop_in(benchmark::State& state) {
     game.reset();
     fs::remove_all(data);
 }
-BENCHMARK(bm_guess_frame_during_key_pop_in)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(bm_guess_frame_during_key_pop_in)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_once::times(600));
 
 // ---- Whole processes
 
@@ -246,14 +248,14 @@ void bm_start_to_main_menu_frame(benchmark::State& state) {
     // One frame: the menu is the first scene the entry script shows.
     time_script(state, "menu", "wait 17\n", "btn_start");
 }
-BENCHMARK(bm_start_to_main_menu_frame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(bm_start_to_main_menu_frame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_once::times(20));
 
 void bm_start_to_first_round_keys(benchmark::State& state) {
     // A fresh install: the start button opens the guide round; then its keys pop in.
     time_script(state, "keys", "wait 100\ntap btn_start\nwait " + std::to_string(pop_in_ms(14) + 100) + "\n",
                 "btn_key1");
 }
-BENCHMARK(bm_start_to_first_round_keys)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(bm_start_to_first_round_keys)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_once::times(20));
 
 // Five rounds of "mirror" from a fresh install: the guide round by the keys its tutorial
 // points at, then the stage's first four levels typed by the keys' captions (their answers
@@ -293,7 +295,7 @@ void bm_peak_memory_of_five_rounds(benchmark::State& state) {
     state.counters["max_rss_mb"] = last.max_rss_kb / 1024.0;
     fs::remove_all(dir);
 }
-BENCHMARK(bm_peak_memory_of_five_rounds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(bm_peak_memory_of_five_rounds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_once::times(3));
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 // screen by the SDL renderer at a phone's 640 x 1136 pixels.
 #include "support/game_driver.h"
 
+#include "bench_once.h"
+
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -179,8 +181,8 @@ void bm_frame_cpu(benchmark::State& state, const char* gametype) {
         state.counters["wall_p99_ms"] = percentile(all.wall, 0.99);
     }
 }
-BENCHMARK_CAPTURE(bm_frame_cpu, riddle, "riddle")->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(bm_frame_cpu, normal, "normal")->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(bm_frame_cpu, riddle, "riddle")->Arg(bench_once::size(100, 2))->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(bm_frame_cpu, normal, "normal")->Arg(bench_once::size(20, 2))->Iterations(1)->Unit(benchmark::kSecond);
 
 void bm_memory_500_rounds(benchmark::State& state) {
     for (auto _ : state) {
@@ -190,13 +192,14 @@ void bm_memory_500_rounds(benchmark::State& state) {
             return;
         }
         session s("riddle", std::move(target), true);
+        const int early = bench_once::size(50, 2), late = bench_once::size(500, 4);
         double at_50 = 0, at_500 = 0, peak_step = 0;
-        bool ok = s.play(500, state, [&](int n) {
+        bool ok = s.play(late, state, [&](int n) {
             double mb = resident_mb();
-            if (n == 50) at_50 = mb;
-            if (n == 500) at_500 = mb;
-            if (n % 50 == 0) std::fprintf(stderr, "round %d: %.1f MB\n", n, mb);
-            if (n > 50) peak_step = std::max(peak_step, mb - at_50);
+            if (n == early) at_50 = mb;
+            if (n == late) at_500 = mb;
+            if (n % early == 0) std::fprintf(stderr, "round %d: %.1f MB\n", n, mb);
+            if (n > early) peak_step = std::max(peak_step, mb - at_50);
         });
         if (!ok) return;
         state.counters["rss_50_mb"] = at_50;

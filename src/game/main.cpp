@@ -20,14 +20,6 @@ namespace game {
 
 namespace {
 
-// A platform service under a process-wide name, so modules reach it as they reach any other.
-template <class T>
-class service_module : public kx::module {
-public:
-    explicit service_module(T& service) : service(service) {}
-    T& service;
-};
-
 // A dialog is a module made afresh at every showing, under its own name.
 template <class P>
 void define_popup(kx::registry& reg) {
@@ -69,37 +61,32 @@ kx::registry& main_app::modules() { return *_modules; }
 
 void main_app::start() {
     auto& reg = *_modules;
-    // 1. The game draws its own header where the status bar would be.
+    // The game draws its own header where the status bar would be.
     _eng.set_status_bar_hidden(true);
 
-    // 2. Platform services, bound before the framework loads (its stored JSON needs the codec).
-    reg.bind("composer", std::make_shared<service_module<platform::scene_manager>>(_eng.scenes()));
-    reg.bind("widget", std::make_shared<service_module<platform::engine>>(_eng));
-    reg.bind("json", std::make_shared<service_module<platform::engine>>(_eng));
-
-    // 3. The game's managers; mgr_tutorial bound now keeps the framework's own from loading.
+    // The game's managers go first: mgr_tutorial bound now keeps the framework's own from loading.
     define_game_modules(reg);
     register_scenes(reg);
     reg.bind("mgr_game", reg.require(mgr_game::module_name));
     reg.bind("mgr_tutorial", reg.require(mgr_tutorial::module_name));
     reg.bind("main", reg.require(main_state::module_name));
 
-    // 4, 5.
+    // Each start deals differently; a scene left is dropped rather than kept for a return.
     _eng.seed_rng(static_cast<uint32_t>(_eng.clk().epoch_seconds()));
     _eng.scenes().set_discard_on_change(true);
 
-    // 6, 7. The framework.
+    // The framework, on top of the game's managers.
     kx::register_framework_modules(reg);
     auto kobaltix = kx::bootstrap(reg);
     reg.bind("kobaltix", kobaltix);
     kobaltix->init();
 
-    // 8, 9, 10.
+    // The game's own state needs the framework's levels and data; then the first screen.
     reg.get<mgr_game>(mgr_game::module_name).init();
     _eng.scenes().goto_scene("scn_mainmenu");
     reg.get<main_state>(main_state::module_name).showlevelup = false;
 
-    // 11. Sessions are the framework's; the game only notes the events.
+    // Sessions are the framework's; the game only notes the events.
     auto& utils = reg.get<kx::mod_utils>("kobaltix.mod_utils");
     auto& log = reg.get<kx::log>("kobaltix.log");
     _listeners.push_back(_eng.runtime().add_listener("system", [&utils, &log](platform::event& ev) {
@@ -107,7 +94,7 @@ void main_app::start() {
         return false;
     }));
 
-    // 12. The console's game commands.
+    // The console's game commands.
     _listeners.push_back(_eng.runtime().add_listener("kobaltixEvent", [this](platform::event& ev) {
         on_console_command(ev);
         return false;

@@ -108,7 +108,8 @@ void mgr_game::fill_round(round_record& round, int levelid, int stageid, const n
     round.boards_flip_count = to_id(kx::field(jsninfo, "boards_flip_count"));
     round.keys = deal_keys(levelid, round.answernospace, key_count, getLetters(round.answernospace));
     round.answerLayout = layout_answer(round.answer, grid_col);
-    round.jsninfo = jsninfo;
+    // A round filled again keeps its copy when the entry is the same: comparing allocates nothing.
+    if (round.jsninfo != jsninfo) round.jsninfo = jsninfo;
 }
 
 // ---- Stages

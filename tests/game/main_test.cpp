@@ -46,8 +46,7 @@ TEST_F(main_fixture, start_up_shows_the_main_menu_with_the_apps_name) {
 TEST_F(main_fixture, the_games_managers_are_bound_before_the_framework_and_kept) {
     start();
     auto& reg = app->modules();
-    for (const char* name : {"composer", "widget", "json", "mgr_game", "mgr_tutorial", "kobaltix", "syscfg", "log",
-                             "mod_utils", "mod_random"})
+    for (const char* name : {"mgr_game", "mgr_tutorial", "kobaltix", "syscfg", "log", "mod_utils", "mod_random"})
         EXPECT_TRUE(reg.is_bound(name)) << name;
     EXPECT_EQ(reg.bound("mgr_tutorial"), reg.require("common.mgr_tutorial"));
     EXPECT_FALSE(reg.platform_loader().is_loaded("kobaltix.mgr_tutorial"));

@@ -50,11 +50,10 @@ std::optional<int> id_of_key(std::string_view key) {
 
 struct mgr_level::level_tables {
     nlohmann::json stages, levels, params;
-    // The entries of "levels.jsn" by the id their key names, in id order; each is copied to
+    // The entries of "levels.jsn" by the id their key names, in id order; each is moved to
     // its level. Levels are loaded in id order, so the next one wanted is mostly the next here.
     std::vector<std::pair<int, nlohmann::json*>> level_entries;
     size_t next_entry = 0;
-    const nlohmann::json null_entry;
     // The level ids as they were loaded, in play order.
     std::vector<int> play_order;
 
@@ -64,16 +63,16 @@ struct mgr_level::level_tables {
             if (auto id = id_of_key(key)) level_entries.emplace_back(*id, &entry);
         std::sort(level_entries.begin(), level_entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
-    const nlohmann::json& level_entry(int levelid) {
+    nlohmann::json take_level_entry(int levelid) {
         size_t at = next_entry;
         if (at >= level_entries.size() || level_entries[at].first != levelid) {
             auto it = std::lower_bound(level_entries.begin(), level_entries.end(), levelid,
                                        [](const auto& entry, int id) { return entry.first < id; });
-            if (it == level_entries.end() || it->first != levelid) return null_entry;
+            if (it == level_entries.end() || it->first != levelid) return nullptr;
             at = static_cast<size_t>(it - level_entries.begin());
         }
         next_entry = at + 1;
-        return *level_entries[at].second;
+        return std::move(*level_entries[at].second);
     }
 };
 
@@ -203,10 +202,9 @@ void mgr_level::load_level(level_info& level, int levelid, int sub_index, const 
     }
     prev_level = &level;
     tables.play_order.push_back(levelid);
-    // A copy, not a move: the copies lie together in level order, where the parsed entries
-    // lie in the file's order of keys ("1", "10", "100", ...), and reading the levels in
-    // order later costs far less.
-    level.jsninfo = tables.level_entry(levelid);
+    // Moved, not copied: a copy costs as much again as the parse. The entries stay where the
+    // parse put them, in the file's order of keys ("1", "10", "100", ...).
+    level.jsninfo = tables.take_level_entry(levelid);
     const nlohmann::json& entry = level.jsninfo;
     int table_unlocked = static_cast<int>(integer_or(field(entry, "unlocked"), 0));
     level.title = text_or(field(entry, "title"));
