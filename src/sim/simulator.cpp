@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -193,99 +195,110 @@ void window_frame(platform::engine& eng, platform::renderer& window, int64_t dea
     eng.frame();
 }
 
-int run_simulator(sim_options opts) {
-    std::string app_dir = find_app_dir(opts.app);
-    if (app_dir.empty()) {
-        std::cerr << "guessgame: no app folder '" << opts.app << "'\n";
-        return 2;
-    }
+namespace {
+
+// What the command line leaves to the run, checked.
+struct run_plan {
+    std::string app_dir, data_dir;
     play_script script;
+    bool windowed = false;
+};
+
+// The plan, or nothing once stderr says why the run cannot start. A run nobody can see
+// plays a little on the virtual clock.
+std::optional<run_plan> plan_run(sim_options& opts) {
+    run_plan plan;
+    plan.app_dir = find_app_dir(opts.app);
+    if (plan.app_dir.empty()) {
+        std::cerr << "guessgame: no app folder '" << opts.app << "'\n";
+        return std::nullopt;
+    }
     if (!opts.play.empty()) {
         auto text = platform::file_system::read_all(opts.play);
         if (!text) {
             std::cerr << "guessgame: cannot read play script '" << opts.play << "'\n";
-            return 2;
+            return std::nullopt;
         }
-        script = parse_play_script(*text);
-        if (!script.error.empty()) {
-            std::cerr << "guessgame: play script " << opts.play << ": " << script.error << "\n";
-            return 2;
+        plan.script = parse_play_script(*text);
+        if (!plan.script.error.empty()) {
+            std::cerr << "guessgame: play script " << opts.play << ": " << plan.script.error << "\n";
+            return std::nullopt;
         }
     }
-    bool windowed = !opts.headless && have_display();
-    if (!windowed && opts.play.empty() && opts.quit_after < 0) {
+    plan.windowed = !opts.headless && have_display();
+    if (!plan.windowed && opts.play.empty() && opts.quit_after < 0) {
         // Nobody can see this run: play a little; --screenshot leaves a picture of it.
         opts.quit_after = 3000;
         opts.fast = true;
     }
-    std::string data_dir = opts.data.empty() ? default_data_dir(app_dir) : opts.data;
-    if (!platform::file_system::make_dirs(data_dir)) {
-        std::cerr << "guessgame: cannot make data folder '" << data_dir << "'\n";
-        return 2;
+    plan.data_dir = opts.data.empty() ? default_data_dir(plan.app_dir) : opts.data;
+    if (!platform::file_system::make_dirs(plan.data_dir)) {
+        std::cerr << "guessgame: cannot make data folder '" << plan.data_dir << "'\n";
+        return std::nullopt;
     }
+    if (opts.device.package_name.empty())
+        opts.device.package_name = "com.kobaltix." + fs::path(plan.app_dir).filename().string();
+    return plan;
+}
 
-    if (opts.device.package_name.empty()) opts.device.package_name = "com.kobaltix." + fs::path(app_dir).filename().string();
+std::unique_ptr<platform::engine> make_engine(const sim_options& opts, const run_plan& plan) {
     auto cfg = game::make_display_config(opts.device.pixel_width, opts.device.pixel_height);
     std::unique_ptr<platform::clock> clk;
     if (opts.fast) clk = std::make_unique<platform::virtual_clock>();
     else clk = std::make_unique<platform::real_clock>();
-    platform::file_system files({app_dir, std::string(KX_SOURCE_DIR) + "/assets"}, data_dir);
-    platform::engine eng(std::move(clk), std::move(files), opts.device,
-                         {cfg.content.width, cfg.content.height, cfg.fps});
-    load_build_settings(eng);
-    if (!opts.server.empty()) eng.settings["server"] = opts.server;
-    eng.set_audio(make_run_audio(opts, [&eng](std::function<void()> fn) { eng.post(std::move(fn)); }));
+    platform::file_system files({plan.app_dir, std::string(KX_SOURCE_DIR) + "/assets"}, plan.data_dir);
+    auto eng = std::make_unique<platform::engine>(std::move(clk), std::move(files), opts.device,
+                                                  platform::engine_config{cfg.content.width, cfg.content.height, cfg.fps});
+    load_build_settings(*eng);
+    if (!opts.server.empty()) eng->settings["server"] = opts.server;
+    platform::engine* e = eng.get();
+    eng->set_audio(make_run_audio(opts, [e](std::function<void()> fn) { e->post(std::move(fn)); }));
+    return eng;
+}
 
-    std::unique_ptr<platform::renderer> renderer;
-    if (windowed) {
-        int w, h;
-        window_size(opts.device, w, h);
-        renderer = platform::make_sdl_renderer(w, h, false, "guessgame - " + fs::path(app_dir).filename().string());
-        if (!renderer) windowed = false;
-        else {
-            eng.set_renderer(renderer.get());
-            eng.set_waker([r = renderer.get()] { platform::wake_window(*r); });
+// The desktop window the engine draws in, or nothing when none opens.
+std::unique_ptr<platform::renderer> open_window(platform::engine& eng, const sim_options& opts, const std::string& app_dir) {
+    int w, h;
+    window_size(opts.device, w, h);
+    auto window = platform::make_sdl_renderer(w, h, false, "guessgame - " + fs::path(app_dir).filename().string());
+    if (!window) return nullptr;
+    eng.set_renderer(window.get());
+    eng.set_waker([r = window.get()] { platform::wake_window(*r); });
+    return window;
+}
+
+// The window's events as touches, keys and the app's system events; false once it is closed.
+bool pass_window_events(platform::engine& eng, platform::renderer& window, bool& focused) {
+    bool open = true;
+    for (auto& in : platform::poll_window(window, eng.content_width(), eng.content_height())) {
+        using k = platform::window_input;
+        if (in.kind == k::quit) open = false;
+        else if (in.kind == k::touch) eng.queue_touch(in.phase, in.x, in.y);
+        else if (in.kind == k::key) eng.queue_key(in.key_name, in.phase);
+        else if (in.kind == k::exposed) eng.request_redraw();
+        else if (in.kind == k::focus_lost && focused) {
+            focused = false;
+            eng.system_event("applicationSuspend");
+        } else if (in.kind == k::focus_gained && !focused) {
+            focused = true;
+            eng.system_event("applicationResume");
         }
     }
-    auto offscreen = [&]() -> platform::renderer* {
-        if (!renderer)
-            renderer = platform::make_sdl_renderer(opts.device.pixel_width, opts.device.pixel_height, true, "");
-        return renderer.get();
-    };
+    return open;
+}
 
-    game::main_app app(eng);
-    app.start();
-    eng.system_event("applicationStart");
-
-    script_runner runner(eng, std::move(script), offscreen);
+// Frames until the script, the player, the game or --quit-after ends the run.
+void run_frames(platform::engine& eng, script_runner& runner, const sim_options& opts, platform::renderer* window) {
     auto* vclock = eng.virtual_time();
     bool focused = true;
     while (true) {
         runner.run_due();
         if (runner.failed() || runner.quit() || eng.quit_requested()) break;
         if (opts.quit_after >= 0 && eng.now() >= opts.quit_after) break;
-        if (!windowed && !opts.play.empty() && runner.done() && opts.quit_after < 0) break;
-        if (windowed) {
-            bool closed = false;
-            for (auto& in : platform::poll_window(*renderer, eng.content_width(), eng.content_height())) {
-                using k = platform::window_input;
-                if (in.kind == k::quit) closed = true;
-                else if (in.kind == k::touch) eng.queue_touch(in.phase, in.x, in.y);
-                else if (in.kind == k::key) eng.queue_key(in.key_name, in.phase);
-                else if (in.kind == k::exposed) eng.request_redraw();
-                else if (in.kind == k::focus_lost && focused) {
-                    focused = false;
-                    eng.system_event("applicationSuspend");
-                } else if (in.kind == k::focus_gained && !focused) {
-                    focused = true;
-                    eng.system_event("applicationResume");
-                }
-            }
-            if (closed) break;
-        }
-        if (windowed && !vclock) {
-            int64_t deadline = earliest(runner.next_step_at(), opts.quit_after);
-            window_frame(eng, *renderer, deadline);
+        if (!window && !opts.play.empty() && runner.done() && opts.quit_after < 0) break;
+        if (window && !pass_window_events(eng, *window, focused)) break;
+        if (window && !vclock) {
+            window_frame(eng, *window, earliest(runner.next_step_at(), opts.quit_after));
             continue;
         }
         int64_t next = eng.frame_time(eng.frame_count());
@@ -297,23 +310,52 @@ int run_simulator(sim_options opts) {
         }
         eng.frame();
     }
-    eng.set_waker(nullptr);
+}
+
+// The exit code: 1 when the script failed or the asked-for screenshot could not be written.
+int finish_run(script_runner& runner, const sim_options& opts, const std::function<platform::renderer*()>& offscreen) {
     int code = 0;
     if (runner.failed()) {
         std::cerr << "guessgame: " << runner.error() << "\n";
         code = 1;
     }
-    if (!opts.screenshot.empty()) {
-        if (auto* r = offscreen()) {
-            runner.draw(*r);
-            if (r->save_png(opts.screenshot)) std::cout << "screenshot: " << opts.screenshot << std::endl;
-            else {
-                std::cerr << "guessgame: could not write screenshot " << opts.screenshot << "\n";
-                code = code ? code : 1;
-            }
+    if (opts.screenshot.empty()) return code;
+    if (auto* r = offscreen()) {
+        runner.draw(*r);
+        if (r->save_png(opts.screenshot)) {
+            std::cout << "screenshot: " << opts.screenshot << std::endl;
+        } else {
+            std::cerr << "guessgame: could not write screenshot " << opts.screenshot << "\n";
+            code = code ? code : 1;
         }
     }
-    eng.system_event("applicationExit");
+    return code;
+}
+
+}  // namespace
+
+int run_simulator(sim_options opts) {
+    auto plan = plan_run(opts);
+    if (!plan) return 2;
+    auto eng = make_engine(opts, *plan);
+    std::unique_ptr<platform::renderer> renderer;
+    if (plan->windowed) renderer = open_window(*eng, opts, plan->app_dir);
+    platform::renderer* window = renderer.get();
+    // Off screen, made when a script step or the screenshot first needs a picture.
+    std::function<platform::renderer*()> offscreen = [&]() -> platform::renderer* {
+        if (!renderer)
+            renderer = platform::make_sdl_renderer(opts.device.pixel_width, opts.device.pixel_height, true, "");
+        return renderer.get();
+    };
+
+    game::main_app app(*eng);
+    app.start();
+    eng->system_event("applicationStart");
+    script_runner runner(*eng, std::move(plan->script), offscreen);
+    run_frames(*eng, runner, opts, window);
+    eng->set_waker(nullptr);
+    int code = finish_run(runner, opts, offscreen);
+    eng->system_event("applicationExit");
     return code;
 }
 
