@@ -85,7 +85,6 @@ public:
     bool guide_intro_lock() const { return _guide_intro_lock; }
     int boards_flip_count() const { return _boards_flip_count; }
     bool masked() const { return static_cast<bool>(_bg_rect); }
-    int vibrations() const { return _vibrations; }
 
     bool has_go_back() const override { return true; }
     void go_back() override;
@@ -220,8 +219,6 @@ private:
     platform::timer_id _ani_timer = 0;
     std::shared_ptr<platform::rect> _bg_rect, _guide_rect;
     std::vector<std::string> _answer_chars;
-    // Vibration requests of wrong answers (the desktop has no motor to run).
-    int _vibrations = 0;
 };
 
 }  // namespace game

@@ -291,11 +291,7 @@ void scn_guess::checkComplete() {
     }
     auto sound = kobaltix().get_app_value("Settings.Sound");
     if (sound.is_null()) sound = kx::field(kobaltix().get_app_value("Settings"), "Sound");
-    if (kx::to_number(sound) != 0.0) {
-        // The desktop has no vibration motor; the request is logged where a phone would buzz.
-        _reg.get<kx::log>("kobaltix.log").debug("scn_guess", "vibrate");
-        ++_vibrations;
-    }
+    if (kx::to_number(sound) != 0.0) _reg.engine().vibration().vibrate();
 }
 
 void scn_guess::startCompleteAnimation() {

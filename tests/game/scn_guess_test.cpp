@@ -6,6 +6,7 @@
 #include "kobaltix/res/mgr_lang.h"
 #include "kobaltix/tui/ui_label.h"
 #include "kobaltix/core/values.h"
+#include "support/fake_vibration.h"
 #include "support/game_driver.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,13 @@ struct guess_fixture {
         if (prepare) prepare(d);
         d.eng().scenes().goto_scene("scn_guess", platform::scene_options{"", 0, {{"stageid", 1}}});
         d.advance(50);
+    }
+    // The motor the scene buzzes, in the engine from now on.
+    test::counting_vibration& motor() {
+        auto fake = std::make_unique<test::counting_vibration>();
+        auto& kept = *fake;
+        d.eng().set_vibration(std::move(fake));
+        return kept;
     }
     game::scn_guess& scene() {
         auto* s = game::scn_guess::find(d.modules());
@@ -90,6 +98,7 @@ TEST(scn_guess_play, keys_pop_in_behind_a_blocker_then_type_and_take_back) {
 
 TEST(scn_guess_play, a_full_wrong_grid_turns_red_vibrates_and_clears_when_a_letter_goes_back) {
     guess_fixture f("normal");
+    auto& motor = f.motor();
     auto& s = f.scene();
     f.wait_keys();
     const int cells = static_cast<int>(f.answer().size());
@@ -101,7 +110,7 @@ TEST(scn_guess_play, a_full_wrong_grid_turns_red_vibrates_and_clears_when_a_lett
     EXPECT_EQ(static_cast<int>(s.getInputText().size()), cells);
     EXPECT_TRUE(is(f.cell_colour(1), 255, 0, 0));
     EXPECT_TRUE(is(f.cell_colour(cells), 255, 0, 0));
-    EXPECT_EQ(s.vibrations(), 1);
+    EXPECT_EQ(motor.count, 1);
     EXPECT_EQ(f.requests("pop_complete"), 0);
     f.d.tap("btn_grid1");
     f.d.advance(game_driver::press_gap_ms);
@@ -110,10 +119,11 @@ TEST(scn_guess_play, a_full_wrong_grid_turns_red_vibrates_and_clears_when_a_lett
 
 TEST(scn_guess_play, sound_off_does_not_vibrate) {
     guess_fixture f("mirror");
+    auto& motor = f.motor();
     f.d.fw().set_app_value("Settings.Sound", 0);
     f.wait_keys();
     for (size_t i = 0; i < f.answer().size(); ++i) f.press_key(f.wrong_key());
-    EXPECT_EQ(f.scene().vibrations(), 0);
+    EXPECT_EQ(motor.count, 0);
 }
 
 TEST(scn_guess_play, the_right_answer_opens_the_round_complete_popup_after_the_blocker) {

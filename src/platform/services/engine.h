@@ -17,6 +17,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/scheduler.h"
 #include "platform/services/share_sheet.h"
+#include "platform/services/vibration.h"
 
 #include <deque>
 #include <functional>
@@ -50,6 +51,11 @@ public:
     audio_service& audio() { return *_audio; }
     void set_audio(std::unique_ptr<audio_service> a) {
         _audio = a ? std::move(a) : std::make_unique<silent_audio_service>();
+    }
+    // The vibration motor; the desktop has none unless a test puts in a fake.
+    vibration_service& vibration() { return *_vibration; }
+    void set_vibration(std::unique_ptr<vibration_service> v) {
+        _vibration = v ? std::move(v) : std::make_unique<no_motor>();
     }
     // The analytics library; the simulator's silent one unless a test puts in a fake.
     analytics_service& analytics() { return *_analytics; }
@@ -167,6 +173,7 @@ private:
     std::function<void()> _waker;  // under _post_mutex
     // Goes before the post queue: an SDL service posts there from its own thread until it closes.
     std::unique_ptr<audio_service> _audio = std::make_unique<silent_audio_service>();
+    std::unique_ptr<vibration_service> _vibration = std::make_unique<no_motor>();
     std::unique_ptr<analytics_service> _analytics = std::make_unique<silent_analytics_service>();
     local_notifications _notifications;
     share_sheet _share_sheet;
