@@ -42,10 +42,12 @@ void define_game_modules(kx::registry& reg) {
     define_popup<pop_share>(reg);
 }
 
-void register_scenes(kx::registry& reg) {
+// The names registered, for the app to take back: each factory holds the registry.
+std::vector<std::string> register_scenes(kx::registry& reg) {
     reg.engine().scenes().register_scene("scn_mainmenu", [&reg] { return std::make_unique<scn_mainmenu>(reg); });
     register_scene<scn_guess>(reg);
     register_scene<scn_packs>(reg);
+    return {"scn_mainmenu", scn_guess::scene_name, scn_packs::scene_name};
 }
 
 }  // namespace
@@ -53,8 +55,10 @@ void register_scenes(kx::registry& reg) {
 main_app::main_app(platform::engine& eng) : _eng(eng), _modules(std::make_unique<kx::registry>(eng)) {}
 
 main_app::~main_app() {
-    // The listeners reach modules of this registry; the engine may outlive both.
+    // The listeners and the scene factories reach modules of this registry; the engine may
+    // outlive both.
     for (auto id : _listeners) _eng.runtime().remove_listener(id);
+    for (const auto& name : _scenes) _eng.scenes().unregister_scene(name);
 }
 
 kx::registry& main_app::modules() { return *_modules; }
@@ -66,7 +70,7 @@ void main_app::start() {
 
     // The game's managers go first: mgr_tutorial bound now keeps the framework's own from loading.
     define_game_modules(reg);
-    register_scenes(reg);
+    _scenes = register_scenes(reg);
     reg.bind("mgr_game", reg.require(mgr_game::module_name));
     reg.bind("mgr_tutorial", reg.require(mgr_tutorial::module_name));
     reg.bind("main", reg.require(main_state::module_name));

@@ -52,6 +52,14 @@ TEST_F(main_fixture, the_games_managers_are_bound_before_the_framework_and_kept)
     EXPECT_FALSE(reg.platform_loader().is_loaded("kobaltix.mgr_tutorial"));
 }
 
+TEST_F(main_fixture, the_app_takes_its_scenes_and_listeners_back_from_an_engine_that_outlives_it) {
+    start();
+    for (const char* name : {"scn_mainmenu", "scn_guess", "scn_packs"}) EXPECT_TRUE(eng->scenes().has_factory(name));
+    app.reset();
+    for (const char* name : {"scn_mainmenu", "scn_guess", "scn_packs"}) EXPECT_FALSE(eng->scenes().has_factory(name)) << name;
+    EXPECT_FALSE(eng->runtime().has_listener("kobaltixEvent"));
+}
+
 TEST_F(main_fixture, console_command_showlevelup_sets_the_flag_only_when_the_framework_did_not_know_it) {
     start();
     auto& utils = app->modules().get<kx::mod_utils>("kobaltix.mod_utils");

@@ -306,15 +306,17 @@ TEST_F(broadcast, goes_to_the_bus_then_the_popups_oldest_first_then_the_scene_pa
     }
 }
 
-TEST_F(broadcast, without_a_popup_manager_or_a_scene_the_bus_still_hears_it) {
-    env.eng->runtime().add_listener("kobaltixEvent", [&](platform::event&) {
-        heard.push_back("bus");
-        return true;
-    });
+TEST_F(broadcast, without_a_popup_manager_or_a_scene_every_listener_of_the_bus_hears_it) {
+    // The first consumes the event; the second hears it all the same.
+    for (const char* who : {"bus", "second on the bus"})
+        env.eng->runtime().add_listener("kobaltixEvent", [this, who](platform::event&) {
+            heard.push_back(who);
+            return true;
+        });
     env.reg->bind("mgr_popup", std::make_shared<kx::module>());  // a game's manager that takes no broadcast
     auto ev = kx::make_kobaltix_event("kpoint", "spend_point", {{"is_succeed", true}});
     utils().dispatch_event_to_all_scene_and_popup(ev);
-    EXPECT_EQ(heard, std::vector<std::string>{"bus"});
+    EXPECT_EQ(heard, (std::vector<std::string>{"bus", "second on the bus"}));
     EXPECT_TRUE(error_lines().empty());
 }
 

@@ -108,7 +108,8 @@ platform::listener mod_utils::protect_tap_func(std::optional<int64_t> window_ms,
 
 void mod_utils::dispatch_event_to_all_scene_and_popup(platform::event& ev) {
     auto here = std::source_location::current();
-    scall_at(here, [&] { return _engine.runtime().dispatch(ev); });
+    // Every listener of the bus hears a broadcast, whatever an earlier one answered.
+    scall_at(here, [&] { return _engine.runtime().broadcast(ev); });
     if (auto* popups = _registry.bound_as<popup_broadcast>("mgr_popup"))
         scall_at(here, [&] { popups->dispatch_to_all_popups(ev); });
     scall_at(here, [&] { return _engine.scenes().send_to_current(ev); });

@@ -22,15 +22,28 @@ bool event_target::has_listener(const std::string& name) const {
     return std::any_of(_listeners.begin(), _listeners.end(), [&](const entry& e) { return e.name == name; });
 }
 
-bool event_target::dispatch(event& ev) {
-    // Snapshot: listeners added during delivery wait for the next event, removed ones
-    // still finish this one (the shared_ptr keeps the function alive).
-    std::vector<std::shared_ptr<listener>> calls;
+bool event_target::dispatch(event& ev) { return deliver(ev, true); }
+
+bool event_target::broadcast(event& ev) { return deliver(ev, false); }
+
+bool event_target::deliver(event& ev, bool stop_when_consumed) {
+    // Snapshot: listeners added during delivery wait for the next event. One removed by an
+    // earlier listener of this event is not called; one that removes itself finishes (the
+    // shared_ptr keeps its function alive).
+    std::vector<std::pair<listener_id, std::shared_ptr<listener>>> calls;
     for (const auto& e : _listeners)
-        if (e.name == ev.name) calls.push_back(e.fn);
-    for (auto& fn : calls)
-        if ((*fn)(ev)) return true;
-    return false;
+        if (e.name == ev.name) calls.emplace_back(e.id, e.fn);
+    bool consumed = false;
+    for (auto& [id, fn] : calls) {
+        if (!is_registered(id)) continue;
+        consumed = (*fn)(ev) || consumed;
+        if (consumed && stop_when_consumed) break;
+    }
+    return consumed;
+}
+
+bool event_target::is_registered(listener_id id) const {
+    return std::any_of(_listeners.begin(), _listeners.end(), [id](const entry& e) { return e.id == id; });
 }
 
 }  // namespace platform

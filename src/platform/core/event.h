@@ -40,10 +40,15 @@ public:
     bool has_listener(const std::string& name) const;
 
     // Calls the listeners of ev.name in the order they were added; true when one consumed it.
-    // A listener may add or remove listeners while it runs.
+    // A listener may add or remove listeners while it runs: one added waits for the next
+    // event, one removed is not called again, in this event or later.
     bool dispatch(event& ev);
+    // The same, except that every listener hears it; true when any consumed it.
+    bool broadcast(event& ev);
 
 private:
+    bool deliver(event& ev, bool stop_when_consumed);
+    bool is_registered(listener_id id) const;
     struct entry {
         listener_id id;
         std::string name;

@@ -63,6 +63,8 @@ public:
     ~scene_manager();
 
     void register_scene(const std::string& name, scene_factory factory);
+    // A factory whose makings would reach something gone; a scene already made stays.
+    void unregister_scene(const std::string& name) { _factories.erase(name); }
     bool has_factory(const std::string& name) const;
 
     // Changes the scene through the current go-to operation (see set_goto_op).
