@@ -34,9 +34,9 @@ struct bench_app {
                                                  platform::file_system({root + "/res"}, root + "/data"), device);
         reg = std::make_unique<kx::registry>(*eng);
         kx::register_framework_modules(*reg);
-        reg->get<kx::syscfg>("kobaltix.syscfg").init();
-        data = &reg->get<kx::mod_data>("kobaltix.mod_data");
-        utils = &reg->get<kx::mod_utils>("kobaltix.mod_utils");
+        reg->get<kx::syscfg>().init();
+        data = &reg->get<kx::mod_data>();
+        utils = &reg->get<kx::mod_utils>();
     }
     ~bench_app() {
         reg.reset();

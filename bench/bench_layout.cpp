@@ -206,7 +206,7 @@ struct app {
                                                  platform::device_profile{});
         reg = std::make_unique<kx::registry>(*eng);
         kx::register_framework_modules(*reg);
-        tui = &reg->get<kx::mgr_tui>("kobaltix.mgr_tui");
+        tui = &reg->get<kx::mgr_tui>();
     }
     ~app() {
         reg.reset();

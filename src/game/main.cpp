@@ -91,8 +91,8 @@ void main_app::start() {
     reg.get<main_state>(main_state::module_name).showlevelup = false;
 
     // Sessions are the framework's; the game only notes the events.
-    auto& utils = reg.get<kx::mod_utils>("kobaltix.mod_utils");
-    auto& log = reg.get<kx::log>("kobaltix.log");
+    auto& utils = reg.get<kx::mod_utils>();
+    auto& log = reg.get<kx::log>();
     _listeners.push_back(_eng.runtime().add_listener("system", [&utils, &log](platform::event& ev) {
         utils.scall([&] { log.debug(ev.data.value("type", "")); });
         return false;

@@ -49,14 +49,14 @@ kx::kobaltix_public& mgr_game::kobaltix() {
 }
 
 kx::mgr_level& mgr_game::levels() {
-    if (!_levels) _levels = &_reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    if (!_levels) _levels = &_reg.get<kx::mgr_level>();
     return *_levels;
 }
 
-kx::mod_utils& mgr_game::utils() { return _reg.get<kx::mod_utils>("kobaltix.mod_utils"); }
+kx::mod_utils& mgr_game::utils() { return _reg.get<kx::mod_utils>(); }
 
 kx::mgr_res& mgr_game::res() {
-    if (!_res) _res = &_reg.get<kx::mgr_res>("kobaltix.mgr_res");
+    if (!_res) _res = &_reg.get<kx::mgr_res>();
     return *_res;
 }
 
@@ -285,14 +285,14 @@ std::map<int, int>& mgr_game::cur_levelids() {
             auto stage = to_id(key);
             auto level = kx::to_integer(value);
             if (stage && level && is_place_of_stage(*stage, *level)) (*_cur_levelids)[*stage] = static_cast<int>(*level);
-            else _reg.get<kx::log>("kobaltix.log").error("mgr_game: a stored current level that is no level of its stage is passed over", key, value);
+            else _reg.get<kx::log>().error("mgr_game: a stored current level that is no level of its stage is passed over", key, value);
         }
     return *_cur_levelids;
 }
 
 bool mgr_game::is_place_of_stage(int stageid, int64_t levelid) {
     // A stage's own levels, or the one past its last: where a finished stage stands.
-    auto* ids = _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_levelids(stageid);
+    auto* ids = _reg.get<kx::mgr_level>().get_stage_levelids(stageid);
     if (!ids || ids->empty()) return false;
     auto last = get_stage_last_levelid(stageid);
     return std::find(ids->begin(), ids->end(), levelid) != ids->end() || (last && levelid == *last + 1);
@@ -352,7 +352,7 @@ void mgr_game::makeNotification(const round_record& round) {
     auto& notes = _reg.engine().notifications();
     notes.cancel_all();
     int64_t delay = kx::is_set(fw.get_app_value("debugnotification")) ? short_reminder_s : reminder_s;
-    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<kx::mgr_lang>();
     int64_t now = _reg.engine().now();
     notes.schedule(lang.getString("guessNotification", kx::utf8_sub(round.answernospace, 1, 1)), delay,
                    reminder_sound, now);
@@ -443,7 +443,7 @@ std::string mgr_game::getRoundText(const round_record& round) {
     if (gametype == "riddle") return kx::text_or(round.entry_field("riddle"));
     std::string keys;
     for (int slot = 1; slot <= round.key_count(); ++slot) keys += (slot > 1 ? " " : "") + round.key(slot);
-    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<kx::mgr_lang>();
     return lang.getString("round_text", masked_answer(round.answer), kx::utf8_length(round.answernospace), keys);
 }
 
@@ -481,7 +481,7 @@ void mgr_game::share_round(const std::string& scene_name, const std::string& ser
     auto& fw = kobaltix();
     std::string svc = service;
     if (svc.empty() && !fw.share_is_available("twitter")) svc = "facebook";
-    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<kx::mgr_lang>();
     kx::share_options record{lang.getString(share_keys("share_image", kind, svc), params), platform::base_dir::resource,
                              lang.getString(share_keys("share_message", kind, svc), params),
                              lang.getString(share_keys("share_title", kind, svc), params), svc};
@@ -504,7 +504,7 @@ void mgr_game::share_round(const std::string& scene_name, const std::string& ser
     if (utils().get_target() != "apple") {
         // Some stores cannot hand a resource picture to another app: a copy in the
         // temporary directory goes instead. A missing copy still lets the text go.
-        auto& share = _reg.get<kx::mod_share>("kobaltix.mod_share");
+        auto& share = _reg.get<kx::mod_share>();
         share.copy_out_picture(record.img_file, platform::base_dir::resource, platform::base_dir::temporary);
         fw.share_msg(scene_name, {kx::mod_share::share_picture_name(record.img_file), platform::base_dir::temporary,
                                   record.message, "", svc});

@@ -14,15 +14,15 @@ namespace game {
 void pop_buypack::create_scene(kx::scene_event& ev) {
     const nlohmann::json& params = ev.data.value("params", nlohmann::json::object());
     _stageid = static_cast<int>(kx::integer_or(params.is_object() ? params.value("stageid", nlohmann::json()) : nullptr));
-    _root = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui").loadtui("pop_buypack.tui",
+    _root = _reg.get<kx::mgr_tui>().loadtui("pop_buypack.tui",
                                                               [this](kx::tui_event& e) { return on_press(e); });
-    auto& log = _reg.get<kx::log>("kobaltix.log");
+    auto& log = _reg.get<kx::log>();
     if (!_root) {
         log.error("pop_buypack: no layout");
         return;
     }
     view()->insert(_root->display());
-    auto info = _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_info(_stageid);
+    auto info = _reg.get<kx::mgr_level>().get_stage_info(_stageid);
     if (!info) {
         log.error("pop_buypack: no such stage", _stageid);
         return;
@@ -31,7 +31,7 @@ void pop_buypack::create_scene(kx::scene_event& ev) {
 }
 
 void pop_buypack::fill(const std::string& title, const nlohmann::json& entry) {
-    auto& log = _reg.get<kx::log>("kobaltix.log");
+    auto& log = _reg.get<kx::log>();
     if (auto lbl = _root->find("lbl_pack_name")) lbl->setText(title);
     _price = entry.value("price", nlohmann::json());
     if (_price.is_null()) log.error("pop_buypack: pack without a price", _stageid);
@@ -52,7 +52,7 @@ void pop_buypack::put_picture(const std::string& title) {
     std::string name = "res/images/stage/spr_" + pack_file_key(title) + "_buy.png";
     auto path = _reg.engine().files().find_resource(name);
     if (!path) {
-        _reg.get<kx::log>("kobaltix.log").error("pop_buypack: picture missing", name);
+        _reg.get<kx::log>().error("pop_buypack: picture missing", name);
         return;
     }
     auto pic = group->make<platform::image>(*path);
@@ -65,10 +65,10 @@ bool pop_buypack::on_press(kx::tui_event& ev) {
     if (ev.phase != "ended") return true;
     const std::string& id = ev.id();
     if (id == "btn_cancel" || id == "btn_close") {
-        _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click");
+        _reg.get<kx::mgr_audio>().playSound("click");
         close();
     } else if (id == "btn_buypack") {
-        _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click");
+        _reg.get<kx::mgr_audio>().playSound("click");
         buy();
     }
     return true;
@@ -87,10 +87,10 @@ void pop_buypack::buy() {
 void pop_buypack::close() {
     kx::popup_options opts;
     opts.effect = "fromRight";
-    _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hide(this, opts);
+    _reg.get<kx::mgr_popup>().hide(this, opts);
 }
 
-void pop_buypack::go_back() { _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hideTop(); }
+void pop_buypack::go_back() { _reg.get<kx::mgr_popup>().hideTop(); }
 
 void pop_buypack::destroy_scene(kx::scene_event&) {
     _alive.reset();

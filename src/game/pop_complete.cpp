@@ -44,7 +44,7 @@ pop_complete::pop_complete(kx::registry& reg)
 
 kx::kobaltix_public& pop_complete::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
 mgr_game& pop_complete::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
-kx::mgr_lang& pop_complete::lang() const { return _reg.get<kx::mgr_lang>("kobaltix.mgr_lang"); }
+kx::mgr_lang& pop_complete::lang() const { return _reg.get<kx::mgr_lang>(); }
 
 platform::owner_ref pop_complete::game_owner() const {
     return std::weak_ptr<const void>(std::shared_ptr<const kx::module>(_reg.require(mgr_game::module_name)));
@@ -56,7 +56,7 @@ void pop_complete::set_shown(const std::string& id, bool shown) const {
     if (auto n = node(id)) n->obj()->visible = shown;
 }
 
-void pop_complete::click() const { _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click"); }
+void pop_complete::click() const { _reg.get<kx::mgr_audio>().playSound("click"); }
 
 std::string pop_complete::round_text(const char* key) const {
     return kx::text_or(kx::field(_round, key));
@@ -66,11 +66,11 @@ std::string pop_complete::round_text(const char* key) const {
 
 void pop_complete::create_scene(kx::scene_event& ev) {
     _gametype = game().gametype;
-    auto& tui = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui");
+    auto& tui = _reg.get<kx::mgr_tui>();
     _root = tui.loadtui(layout_file, [this](kx::tui_event& e) { return on_press(e); },
                         kx::tui_options{.protectedms = press_protection_ms});
     if (!_root) {
-        _reg.get<kx::log>("kobaltix.log").error("pop_complete: no layout");
+        _reg.get<kx::log>().error("pop_complete: no layout");
         return;
     }
     view()->insert(_root->display());
@@ -92,7 +92,7 @@ void pop_complete::create_scene(kx::scene_event& ev) {
         show_picture();
         show_round_number();
     }
-    place_bottom_buttons(_reg.get<kx::mod_utils>("kobaltix.mod_utils").get_smartbanner_height());
+    place_bottom_buttons(_reg.get<kx::mod_utils>().get_smartbanner_height());
     if (auto grids = node("bg_grids")) {
         _grids_y = grids->obj()->y;
         _grids_box = grids->tui_contentSize();
@@ -103,7 +103,7 @@ void pop_complete::create_scene(kx::scene_event& ev) {
     {
         // The coins and the level books of a round stand or fall together: a kill between
         // them must not leave the coins paid and the level unsolved, to be paid again.
-        kx::mod_data::unit books(_reg.get<kx::mod_data>("kobaltix.mod_data"));
+        kx::mod_data::unit books(_reg.get<kx::mod_data>());
         pay_reward();
         if (!_guide) do_level_books();
     }
@@ -111,7 +111,7 @@ void pop_complete::create_scene(kx::scene_event& ev) {
     set_up_rate_button();
     drop_perfect();
     show_license();
-    _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("levelup");
+    _reg.get<kx::mgr_audio>().playSound("levelup");
     _listening = true;
 }
 
@@ -161,7 +161,7 @@ void pop_complete::show_picture() {
     const char* key = _gametype == "mirror" ? "imageFileNormal" : _gametype == "zoomin" ? "imageFileZoom" : "imageFile";
     std::string file = round_text(key);
     if (file.empty()) return;
-    _guess_image = _reg.get<kx::mgr_res>("kobaltix.mgr_res").newImage(file);
+    _guess_image = _reg.get<kx::mgr_res>().newImage(file);
     if (!_guess_image) return;
     auto size = holder->tui_contentSize();
     _guess_image->x = size.width / 2;
@@ -210,11 +210,11 @@ void pop_complete::grow_from_half(const char* id) {
 
 void pop_complete::pay_reward() {
     // Checked before the books below mark the level clear: the first solving always pays.
-    if (!_guide && _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_level_clear(_levelid)) return;
+    if (!_guide && _reg.get<kx::mgr_level>().get_level_clear(_levelid)) return;
     nlohmann::json param = kobaltix().get_app_params("level_complete_reward");
     auto reward = kx::to_amount(param);
     if (!reward) {
-        if (!param.is_null()) _reg.get<kx::log>("kobaltix.log").error("pop_complete: level_complete_reward is no amount", param);
+        if (!param.is_null()) _reg.get<kx::log>().error("pop_complete: level_complete_reward is no amount", param);
         return;
     }
     if (auto label = node("lbl_reward")) label->setText("+" + std::to_string(*reward));
@@ -225,7 +225,7 @@ void pop_complete::pay_reward() {
     if (!holder || count <= 0) return;
     auto* into = holder->content_group() ? holder->content_group() : holder->display_as<platform::group>();
     if (!into) return;
-    auto& res = _reg.get<kx::mgr_res>("kobaltix.mgr_res");
+    auto& res = _reg.get<kx::mgr_res>();
     for (int i = 0; i < count; ++i) {
         auto coin = res.newImage(coin_picture);
         if (!coin) break;
@@ -272,7 +272,7 @@ void pop_complete::fly_coins() {
 void pop_complete::do_level_books() {
     ask_level_end();
     auto& g = game();
-    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& levels = _reg.get<kx::mgr_level>();
     int last = g.get_stage_last_levelid(_stageid).value_or(_levelid);
     levels.set_level_clear(_levelid, 0);
     const kx::level_info* info = levels.get_level_info(_levelid);
@@ -506,7 +506,7 @@ bool pop_complete::on_press(kx::tui_event& ev) {
     const std::string& id = ev.id();
     if (id == "btn_continue" || id == "btn_continue_small" || id == "btn_continue_big") {
         click();
-        _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hide(this);
+        _reg.get<kx::mgr_popup>().hide(this);
     } else if (id == "btn_share") {
         share("");
     } else if (id == "btn_twitter" || id == "btn_facebook" || id == "btn_email") {
@@ -537,7 +537,7 @@ void pop_complete::open_wiki() {
     if (!link.empty()) _eng.dialogs().open_url(link);
 }
 
-void pop_complete::go_back() { _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hideTop(); }
+void pop_complete::go_back() { _reg.get<kx::mgr_popup>().hideTop(); }
 
 bool pop_complete::on_event(platform::event& ev) {
     if (!_listening || ev.name != "kobaltixEvent" || ev.phase != "kad") return false;
@@ -546,7 +546,7 @@ bool pop_complete::on_event(platform::event& ev) {
     double height = kx::number_or(kx::field(ev.data, "height"));
     if (type == "banner_show" && visible && height != 0) place_bottom_buttons(height);
     if (type == "banner_hide" && !visible && height == 0)
-        place_bottom_buttons(_reg.get<kx::mod_utils>("kobaltix.mod_utils").get_smartbanner_height());
+        place_bottom_buttons(_reg.get<kx::mod_utils>().get_smartbanner_height());
     return false;
 }
 

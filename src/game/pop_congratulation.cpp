@@ -14,20 +14,20 @@ namespace game {
 
 kx::kobaltix_public& pop_congratulation::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
 
-void pop_congratulation::click() const { _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click"); }
+void pop_congratulation::click() const { _reg.get<kx::mgr_audio>().playSound("click"); }
 
 void pop_congratulation::reset_stage() { _reg.get<mgr_game>(mgr_game::module_name).reset_stage(_stageid); }
 
 void pop_congratulation::create_scene(kx::scene_event& ev) {
     kobaltix().ad_set_banner(*this, false, "game");
     _stageid = static_cast<int>(kx::integer_or(kx::field(kx::field(ev.data, "params"), "stageid"), 1));
-    auto& tui = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui");
+    auto& tui = _reg.get<kx::mgr_tui>();
     _root = tui.loadtui("pop_congratulation.tui", [this](kx::tui_event& e) { return on_press(e); },
                         kx::tui_options{.protectedms = press_protection_ms});
     // The stage starts again whatever the player does next, the back key included.
     reset_stage();
     if (!_root) {
-        _reg.get<kx::log>("kobaltix.log").error("pop_congratulation: no layout");
+        _reg.get<kx::log>().error("pop_congratulation: no layout");
         return;
     }
     view()->insert(_root->display());
@@ -57,7 +57,7 @@ void pop_congratulation::press_playagain() {
 }
 
 void pop_congratulation::confirm() {
-    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<kx::mgr_lang>();
     std::weak_ptr<int> alive = _alive;
     auto answer = [this, alive](const platform::event& ev) {
         if (alive.expired()) return;
@@ -65,7 +65,7 @@ void pop_congratulation::confirm() {
         if (kx::text_or(kx::field(ev.data, "action")) != "clicked" || kx::integer_or(kx::field(ev.data, "index")) != 2)
             return;
         reset_stage();
-        _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hide(this);
+        _reg.get<kx::mgr_popup>().hide(this);
     };
     _reg.engine().dialogs().show_alert(lang.getString("restartConfirmTitle"), lang.getString("restartConfirmContent"),
                                        {lang.getString("restartConfirmCancel"), lang.getString("restartConfirmYes")},
@@ -76,7 +76,7 @@ void pop_congratulation::share() {
     _reg.get<mgr_game>(mgr_game::module_name).share_all_done(sceneName(), "facebook", _stageid);
 }
 
-void pop_congratulation::go_back() { _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hideTop(); }
+void pop_congratulation::go_back() { _reg.get<kx::mgr_popup>().hideTop(); }
 
 void pop_congratulation::destroy_scene(kx::scene_event&) {
     _alive.reset();

@@ -71,30 +71,30 @@ void pop_levelup::create_scene(kx::scene_event& ev) {
     const auto& params = kx::field(ev.data, "params");
     _stageid = static_cast<int>(kx::integer_or(kx::field(params, "stageid"), 1));
     _from_scene = kx::text_or(kx::field(params, "fromScene"));
-    auto& tui = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui");
+    auto& tui = _reg.get<kx::mgr_tui>();
     _root = tui.loadtui("pop_levelup.tui", [this](kx::tui_event& e) { return on_press(e); },
                         kx::tui_options{.protectedms = press_protection_ms});
     if (!_root) {
-        _reg.get<kx::log>("kobaltix.log").error("pop_levelup: no layout");
+        _reg.get<kx::log>().error("pop_levelup: no layout");
         return;
     }
     view()->insert(_root->display());
-    _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("levelup");
+    _reg.get<kx::mgr_audio>().playSound("levelup");
     game().clear_pack_should_showlevelup(_stageid);
     show_pack_picture();
     _root->set_child_visible("spr_level_reward", false);
-    place_continue(_reg.get<kx::mod_utils>("kobaltix.mod_utils").get_smartbanner_height());
+    place_continue(_reg.get<kx::mod_utils>().get_smartbanner_height());
     if (gametype() == "normal") pay_level_reward();
     else pay_pack_reward();
 }
 
 void pop_levelup::show_pack_picture() {
-    auto info = _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_info(_stageid);
+    auto info = _reg.get<kx::mgr_level>().get_stage_info(_stageid);
     auto frame = _root->find("grp_image");
     if (!info || !frame || !frame->content_group()) return;
     std::string type = gametype(), name = pack_name(info->title);
     std::string file = type == "tandrelo" ? "images/stage/spr_" + name + "_big.png" : "images/packs/spr_" + name + "_big.jpg";
-    auto picture = _reg.get<kx::mgr_res>("kobaltix.mgr_res").newImage(file);
+    auto picture = _reg.get<kx::mgr_res>().newImage(file);
     if (!picture) return;
     picture->id = "spr_image";
     auto box = frame->tui_contentSize();
@@ -125,16 +125,16 @@ void pop_levelup::pay_pack_reward() {
     if (game().is_stage_cleard(_stageid)) return;
     nlohmann::json param = kobaltix().get_app_params("levelup_reward");
     int64_t reward = kx::to_amount(param).value_or(0);
-    if (!param.is_null() && !kx::to_amount(param)) _reg.get<kx::log>("kobaltix.log").error("pop_levelup: levelup_reward is no amount", param);
+    if (!param.is_null() && !kx::to_amount(param)) _reg.get<kx::log>().error("pop_levelup: levelup_reward is no amount", param);
     // The coins and the pack's paid mark stand or fall together, or a kill between them
     // would pay the pack again.
-    kx::mod_data::unit books(_reg.get<kx::mod_data>("kobaltix.mod_data"));
+    kx::mod_data::unit books(_reg.get<kx::mod_data>());
     _root->set_child_visible("spr_level_reward", true);
     if (auto lbl = _root->find("lbl_reward")) lbl->setText("+" + std::to_string(reward));
     kobaltix().iap_inc_var("point", reward);
     auto coins = _root->find("grp_coin");
     if (auto* g = coins ? coins->content_group() : nullptr) {
-        auto& res = _reg.get<kx::mgr_res>("kobaltix.mgr_res");
+        auto& res = _reg.get<kx::mgr_res>();
         for (int64_t i = 0; i < std::min<int64_t>(reward, max_flying_coins); ++i) {
             auto coin = res.newImage(coin_picture);
             if (!coin) break;
@@ -189,7 +189,7 @@ void pop_levelup::fly_coins() {
 }
 
 int pop_levelup::level_number() const {
-    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& levels = _reg.get<kx::mgr_level>();
     auto group_of = [&](std::optional<int> levelid) -> std::optional<int64_t> {
         auto* info = levelid ? levels.get_level_info(*levelid) : nullptr;
         if (!info || !info->has_jsninfo()) return std::nullopt;
@@ -204,7 +204,7 @@ int pop_levelup::level_number() const {
 void pop_levelup::pay_level_reward() {
     int level = level_number();
     int64_t best = kx::integer_or(kobaltix().get_app_value("maxlevel"), 0);
-    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<kx::mgr_lang>();
     if (auto lbl = _root->find("lbl_excellent")) lbl->setText(lang.getString("lbl_excellent"));
     std::string kind;
     if (best < level) {
@@ -237,7 +237,7 @@ void pop_levelup::startLevelAnimation(int level, const std::string& kind) {
             old_lbl->setText(level - 1);
             lbl->setText(level);
         } else {
-            auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+            auto& lang = _reg.get<kx::mgr_lang>();
             old_lbl->setText(lang.getString("setLevel", level - 1));
             lbl->setText(lang.getString("setLevel", level));
         }
@@ -303,11 +303,11 @@ bool pop_levelup::on_press(kx::tui_event& ev) {
 }
 
 void pop_levelup::press_continue() {
-    _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click");
-    _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hide(this);
+    _reg.get<kx::mgr_audio>().playSound("click");
+    _reg.get<kx::mgr_popup>().hide(this);
     kobaltix().log_event("AllLevelComplete");
     // Keyed by the framework, not by this dialog: the dialog is gone when it fires.
-    _reg.get<kx::mod_utils>("kobaltix.mod_utils").delay_scall(
+    _reg.get<kx::mod_utils>().delay_scall(
         [&reg = _reg, type = gametype(), stageid = _stageid] { continue_from(reg, type, stageid); });
 }
 
@@ -315,7 +315,7 @@ void pop_levelup::go_back() {
     std::string type = gametype();
     if (type == "brazzel") _reg.engine().scenes().goto_scene("scn_packs", change("fromLeft"));
     else if (type == "tandrelo") _reg.engine().scenes().goto_scene("scn_mainmenu", change("fromLeft"));
-    _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hideTop();
+    _reg.get<kx::mgr_popup>().hideTop();
 }
 
 bool pop_levelup::on_event(platform::event& ev) {
@@ -325,7 +325,7 @@ bool pop_levelup::on_event(platform::event& ev) {
     auto height = kx::to_number(kx::field(ev.data, "height"));
     if (type == "banner_show" && visible == true && height && *height != 0) place_continue(*height);
     else if (type == "banner_hide" && visible == false && height && *height == 0)
-        place_continue(_reg.get<kx::mod_utils>("kobaltix.mod_utils").get_smartbanner_height());
+        place_continue(_reg.get<kx::mod_utils>().get_smartbanner_height());
     return false;
 }
 

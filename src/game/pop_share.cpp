@@ -22,16 +22,16 @@ std::string pop_share::kind() const {
 void pop_share::create_scene(kx::scene_event& ev) {
     nlohmann::json params = ev.data.value("params", nlohmann::json());
     if (params.is_object()) _params = std::move(params);
-    _root = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui").loadtui(
+    _root = _reg.get<kx::mgr_tui>().loadtui(
         "pop_share.tui", [this](kx::tui_event& e) { return on_press(e); },
         kx::tui_options{.protectedms = press_protection_ms});
     if (!_root) {
-        _reg.get<kx::log>("kobaltix.log").error("pop_share: no layout");
+        _reg.get<kx::log>().error("pop_share: no layout");
         return;
     }
     view()->insert(_root->display());
     if (auto lbl = _root->find("lbl_shareto"))
-        lbl->setText(_reg.get<kx::mgr_lang>("kobaltix.mgr_lang")
+        lbl->setText(_reg.get<kx::mgr_lang>()
                          .getString(nlohmann::json::array({"mgr_share_title_" + kind(), "mgr_share_title"})));
 }
 
@@ -55,25 +55,25 @@ bool pop_share::on_press(kx::tui_event& ev) {
 
 void pop_share::share_to(const std::string& service, const std::string& kind, nlohmann::json params) {
     _done = true;
-    _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click");
+    _reg.get<kx::mgr_audio>().playSound("click");
     _reg.get<mgr_game>(mgr_game::module_name).share_round(module_name, service, kind, params);
     close();
 }
 
 void pop_share::cancel() {
     _done = true;
-    _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click");
+    _reg.get<kx::mgr_audio>().playSound("click");
     close();
     // No service was chosen, so no share will report back: the chooser reports the end
     // itself, the way a share does, or the screen that asked would wait for ever.
     auto ev = kx::make_kobaltix_event("kshare", {}, {{"service_name", ""}, {"action", "cancelled"}});
-    _reg.get<kx::mod_utils>("kobaltix.mod_utils").dispatch_event_to_all_scene_and_popup(ev);
+    _reg.get<kx::mod_utils>().dispatch_event_to_all_scene_and_popup(ev);
 }
 
 void pop_share::close() {
     kx::popup_options opts;
     opts.effect = "fromBottom";
-    _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").hide(this, opts);
+    _reg.get<kx::mgr_popup>().hide(this, opts);
 }
 
 std::function<void()> pop_share::onError(const std::string& service) {

@@ -37,8 +37,8 @@ void scn_guess::set_visible(const std::string& id, bool on) {
 
 void scn_guess::play(const std::string& sound) const {
     // A sound that cannot play must never stop the press that asked for it.
-    _reg.get<kx::mod_utils>("kobaltix.mod_utils").scall(
-        [&] { _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound(sound); });
+    _reg.get<kx::mod_utils>().scall(
+        [&] { _reg.get<kx::mgr_audio>().playSound(sound); });
 }
 
 void scn_guess::go(const std::string& scene, const std::string& effect, int64_t time) {
@@ -46,7 +46,7 @@ void scn_guess::go(const std::string& scene, const std::string& effect, int64_t 
 }
 
 void scn_guess::show_popup(const std::string& name, kx::popup_options options) {
-    _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").show(name, options);
+    _reg.get<kx::mgr_popup>().show(name, options);
 }
 
 round_view scn_guess::rview() const {
@@ -59,7 +59,7 @@ void scn_guess::save_round_data() { game().saveCurRoundData(_stageid, _round_dat
 
 platform::timer_id scn_guess::later(int64_t ms, std::function<void()> fn, int iterations) {
     std::weak_ptr<int> alive = _alive;
-    auto& utils = _reg.get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = _reg.get<kx::mod_utils>();
     return _reg.engine().timers().after(
         ms,
         [alive, &utils, fn = std::move(fn)] {
@@ -73,7 +73,7 @@ platform::transition_id scn_guess::move(const platform::object_ptr& obj, platfor
     p.owner = owner();
     if (p.on_complete) {
         std::weak_ptr<int> alive = _alive;
-        auto& utils = _reg.get<kx::mod_utils>("kobaltix.mod_utils");
+        auto& utils = _reg.get<kx::mod_utils>();
         p.on_complete = [alive, &utils, fn = std::move(p.on_complete)] {
             if (!alive.expired()) utils.scall(fn);
         };
@@ -85,11 +85,11 @@ platform::transition_id scn_guess::move(const platform::object_ptr& obj, platfor
 
 void scn_guess::create_scene(platform::event& ev) {
     _gametype = kx::text_or(kobaltix().get_app_info("gametype"));
-    auto& tui = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui");
+    auto& tui = _reg.get<kx::mgr_tui>();
     _root = tui.loadtui("scn_guess.tui", [this](kx::tui_event& e) { return on_press(e); },
                         kx::tui_options{.protectedms = press_protection_ms});
     if (!_root) {
-        _reg.get<kx::log>("kobaltix.log").error("scn_guess: no layout");
+        _reg.get<kx::log>().error("scn_guess: no layout");
         return;
     }
     view()->insert(_root->display());
@@ -175,7 +175,7 @@ void scn_guess::destroy_scene(platform::event&) {
 bool scn_guess::is_first_user() const { return !_no_first_user && getGuideRound().has_value(); }
 
 std::optional<round_record> scn_guess::getGuideRound() const {
-    auto guide = _reg.get<kx::mgr_res>("kobaltix.mgr_res").readObjfromFile("dat/guide.jsn");
+    auto guide = _reg.get<kx::mgr_res>().readObjfromFile("dat/guide.jsn");
     const auto& entry = kx::field(guide, std::to_string(_stageid));
     if (!entry.is_object()) return std::nullopt;
     auto& rng = _reg.engine().rng();
@@ -254,14 +254,14 @@ void scn_guess::show_guide_header() {
     set_visible("lbl_guide_title", true);
     if (auto desc = node("lbl_guide_desc")) {
         desc->obj()->visible = true;
-        desc->setText(_reg.get<kx::mgr_lang>("kobaltix.mgr_lang").getString("lbl_guide_desc_" + std::to_string(_stageid)));
+        desc->setText(_reg.get<kx::mgr_lang>().getString("lbl_guide_desc_" + std::to_string(_stageid)));
     }
 }
 
 void scn_guess::show_title() {
     auto lbl = node("lbl_title");
     if (!lbl) return;
-    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& levels = _reg.get<kx::mgr_level>();
     int position = _levelid ? levels.get_stage_levelid_index(*_levelid).value_or(0) : 0;
     auto info = levels.get_stage_info(_stageid);
     std::string short_title = info ? kx::text_or(kx::field(info->jsninfo, "short_title"), info->title) : "";
@@ -291,7 +291,7 @@ void scn_guess::show_plain_picture() {
     if (_guess_image) _guess_image->remove_self();
     _guess_image.reset();
     if (!holder || _round->imageFile.empty()) return;
-    auto pic = _reg.get<kx::mgr_res>("kobaltix.mgr_res").newImage(kx::image_spec(_round->imageFile));
+    auto pic = _reg.get<kx::mgr_res>().newImage(kx::image_spec(_round->imageFile));
     auto* group = holder->content_group() ? holder->content_group() : holder->display_as<platform::group>();
     if (!group || !pic) return;  // a missing picture leaves the area empty
     auto size = holder->tui_contentSize();
@@ -334,7 +334,7 @@ void scn_guess::updateRemove(kx::registry& reg) {
 }
 
 void scn_guess::complete() {
-    if (_levelid) _reg.get<kx::mgr_level>("kobaltix.mgr_level").set_level_clear(*_levelid, 0);
+    if (_levelid) _reg.get<kx::mgr_level>().set_level_clear(*_levelid, 0);
 }
 
 // ---- Presses
@@ -343,7 +343,7 @@ bool scn_guess::on_press(kx::tui_event& ev) {
     if (ev.phase != "ended") return true;
     if (_busy || _boards_in_flight > 0) return false;
     const std::string id = ev.id();
-    auto& utils = _reg.get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = _reg.get<kx::mod_utils>();
     utils.scall([&] {
         if (id == "btn_back") {
             play("click");
@@ -376,7 +376,7 @@ bool scn_guess::on_press(kx::tui_event& ev) {
 
 void scn_guess::share_round() {
     if (!_round) return;
-    const bool apple = _reg.get<kx::mod_utils>("kobaltix.mod_utils").get_target() == "apple";
+    const bool apple = _reg.get<kx::mod_utils>().get_target() == "apple";
     std::string channel = apple ? "facebook" : "twitter";
     if (_gametype == "normal" && apple) channel = "";
     platform::object_ptr picture;
@@ -409,7 +409,7 @@ void scn_guess::overlay_began(platform::event&) { stopButtonAnimation(); }
 
 void scn_guess::overlay_ended(platform::event& ev) {
     const std::string name = ev.data.value("sceneName", "");
-    auto& utils = _reg.get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = _reg.get<kx::mod_utils>();
     utils.scall([&] {
         if (name == "pop_complete") after_complete_closed();
         else if (name == "pop_levelup") after_levelup_closed();

@@ -53,7 +53,7 @@ void scn_guess::build_boards() {
     const int g = board_side(*_round);
     if (g <= 0) return;
     const bool short_screen = _reg.engine().content_height() < 1000;
-    auto& res = _reg.get<kx::mgr_res>("kobaltix.mgr_res");
+    auto& res = _reg.get<kx::mgr_res>();
     for (int n = 1; n <= n_boards; ++n) {
         const std::string id = "boards_" + std::to_string(n);
         if (std::find(_round_data.flip_boards.begin(), _round_data.flip_boards.end(), id) != _round_data.flip_boards.end())
@@ -76,7 +76,7 @@ void scn_guess::build_boards() {
             if (alive.expired()) return false;
             if (ev.phase == "ended") {
                 play("bubble");
-                _reg.get<kx::mod_utils>("kobaltix.mod_utils").scall([&] { doMoreReveal(weak); });
+                _reg.get<kx::mod_utils>().scall([&] { doMoreReveal(weak); });
             }
             return true;
         });
@@ -135,7 +135,7 @@ void scn_guess::updateMoreRevealLabel() {
             lbl->obj()->visible = false;
         } else {
             lbl->obj()->visible = true;
-            auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+            auto& lang = _reg.get<kx::mgr_lang>();
             lbl->setText(lang.getString(_boards_flip_count > 1 ? "lbl_morereveal_num_pl" : "lbl_morereveal_num",
                                         nlohmann::json{{"num", _boards_flip_count}}));
         }
@@ -164,7 +164,7 @@ void scn_guess::press_more_reveal() {
         more_reveal_offer();
         return;
     }
-    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<kx::mgr_lang>();
     confirm(lang.getString("lbl_use_reveal_left", nlohmann::json{{"num", c}}), [this] {
         const int64_t now = kobaltix().iap_get_var("morereveal").value_or(0);
         if (now <= 0) return;
@@ -226,7 +226,7 @@ void scn_guess::show_zoomed_picture() {
     _guess_image_z.reset();
     if (!group) return;
     group->x_scale = group->y_scale = 1;
-    auto& res = _reg.get<kx::mgr_res>("kobaltix.mgr_res");
+    auto& res = _reg.get<kx::mgr_res>();
     auto whole = res.newImage(kx::image_spec(_round->imageFileZoom));
     if (!whole) return;
     auto size = holder->tui_contentSize();

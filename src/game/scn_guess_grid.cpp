@@ -183,7 +183,7 @@ void scn_guess::initKeys() {
         _keys_timer = 0;
         auto& eng = _reg.engine();
         const double h = eng.content_height();
-        const double banner = _reg.get<kx::mod_utils>("kobaltix.mod_utils").get_smartbanner_height();
+        const double banner = _reg.get<kx::mod_utils>().get_smartbanner_height();
         for (int k = 1; k <= key_count(); ++k) {
             auto btn = node("btn_key" + std::to_string(k));
             auto lbl = node("lbl_key" + std::to_string(k));

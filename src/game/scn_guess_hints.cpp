@@ -24,7 +24,7 @@ void scn_guess::hint_pressed() {
     stopButtonAnimation();
 }
 
-void scn_guess::click_hint() { _reg.get<kx::mgr_level>("kobaltix.mgr_level").click_hint(); }
+void scn_guess::click_hint() { _reg.get<kx::mgr_level>().click_hint(); }
 
 void scn_guess::confirm(const std::string& text, std::function<void()> on_ok) {
     std::weak_ptr<int> alive = _alive;
@@ -39,7 +39,7 @@ void scn_guess::coin_offer(const char* price_param, const std::string& string_ke
     auto amount = kx::to_amount(param);
     if (!amount) {
         // No price, no offer: the server or the content gave something that is no amount.
-        _reg.get<kx::log>("kobaltix.log").error("scn_guess: the hint's price is no amount", price_param, param);
+        _reg.get<kx::log>().error("scn_guess: the hint's price is no amount", price_param, param);
         return;
     }
     const double price = static_cast<double>(*amount);
@@ -47,7 +47,7 @@ void scn_guess::coin_offer(const char* price_param, const std::string& string_ke
     std::string coin = kx::text_or(kobaltix().get_app_info(price >= 1 ? "point_name_pl" : "point_name"));
     extra["num"] = kx::number_text(price);
     extra["point_name"] = kx::ascii_lower(coin);
-    std::string text = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang").getString(string_key, extra);
+    std::string text = _reg.get<kx::mgr_lang>().getString(string_key, extra);
     std::weak_ptr<int> alive = _alive;
     confirm(text, [this, alive, price, on_paid = std::move(on_paid)] {
         kx::spend_options opts;
@@ -64,14 +64,14 @@ void scn_guess::coin_offer(const char* price_param, const std::string& string_ke
 void scn_guess::press_reveal() {
     hint_pressed();
     const int64_t c = kobaltix().iap_get_var("reveal").value_or(0);
-    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<kx::mgr_lang>();
     if (_gametype == "normal") {
         if (c > 0) {
             // Nothing to reveal costs nothing: the counter is left as it was.
             if (reveal_candidates(_assign, rview(), _round_data.grid_reveal).empty()) return;
             kobaltix().iap_set_var("reveal", c - 1);
             doReveal();
-            _reg.get<kx::mgr_levelhelper>("kobaltix.mgr_levelhelper").click_tools(this, "reveal");
+            _reg.get<kx::mgr_levelhelper>().click_tools(this, "reveal");
         } else {
             kx::popup_options opts;
             opts.effect = "fromRight";
@@ -105,7 +105,7 @@ void scn_guess::press_remove() {
     if (btn && kx::is_set(btn->obj()->data, "btn_disable")) {
         _busy = true;
         std::weak_ptr<int> alive = _alive;
-        auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+        auto& lang = _reg.get<kx::mgr_lang>();
         _reg.engine().dialogs().show_alert(lang.getString("removeTipsTitle"), lang.getString("removeTipsContent"),
                                            {lang.getString("removeTipsButton")}, [this, alive](const platform::event&) {
                                                if (!alive.expired()) _busy = false;
@@ -114,12 +114,12 @@ void scn_guess::press_remove() {
     }
     hint_pressed();
     const int64_t c = kobaltix().iap_get_var("remove").value_or(0);
-    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<kx::mgr_lang>();
     if (_gametype == "normal") {
         if (c > 0) {
             kobaltix().iap_set_var("remove", c - 1);
             doRemove();
-            _reg.get<kx::mgr_levelhelper>("kobaltix.mgr_levelhelper").click_tools(this, "remove");
+            _reg.get<kx::mgr_levelhelper>().click_tools(this, "remove");
         } else {
             _reg.engine().dialogs().show_alert(lang.getString("removeTipsTitle"), lang.getString("removeTipsContent"),
                                                {lang.getString("removeTipsButton")}, [](const platform::event&) {});
@@ -146,7 +146,7 @@ void scn_guess::press_skip() {
     hint_pressed();
     const int64_t c = kobaltix().iap_get_var("skip").value_or(0);
     if (c > 0) {
-        auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+        auto& lang = _reg.get<kx::mgr_lang>();
         std::weak_ptr<int> alive = _alive;
         _reg.engine().dialogs().show_alert(
             lang.getString("revealConfirmTitle"), lang.getString("revealConfirmContent"),
@@ -208,7 +208,7 @@ void scn_guess::doSkip() {
     kobaltix().iap_set_var("skip", kobaltix().iap_get_var("skip").value_or(0) - 1);
     updateSkip();
     kobaltix().set_app_value("round", kx::integer_or(kobaltix().get_app_value("round")) + 1);
-    _reg.get<kx::mgr_level>("kobaltix.mgr_level").clicked = true;
+    _reg.get<kx::mgr_level>().clicked = true;
     kobaltix().show_rate_after_use(*this, "usehint");
     if (showLevelUp()) return;
     reloadRound();

@@ -48,7 +48,7 @@ mgr_game& scn_mainmenu::game() const { return _reg.get<mgr_game>(mgr_game::modul
 std::string scn_mainmenu::gametype() const { return kx::text_or(kobaltix().get_app_info("gametype")); }
 
 void scn_mainmenu::click() const {
-    _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click");
+    _reg.get<kx::mgr_audio>().playSound("click");
 }
 
 void scn_mainmenu::go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params) {
@@ -56,11 +56,11 @@ void scn_mainmenu::go(const std::string& scene, const std::string& effect, int64
 }
 
 void scn_mainmenu::create_scene(platform::event&) {
-    auto& tui = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui");
+    auto& tui = _reg.get<kx::mgr_tui>();
     _root = tui.loadtui("scn_mainmenu.tui", [this](kx::tui_event& ev) { return on_press(ev); },
                         kx::tui_options{.protectedms = press_protection_ms});
     if (!_root) {
-        _reg.get<kx::log>("kobaltix.log").error("scn_mainmenu: no layout");
+        _reg.get<kx::log>().error("scn_mainmenu: no layout");
         return;
     }
     view()->insert(_root->display());
@@ -83,7 +83,7 @@ void scn_mainmenu::create_scene(platform::event&) {
         show_normal_round();
     }
     if (auto beat = _root->find("lbl_beat")) {
-        auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+        auto& lang = _reg.get<kx::mgr_lang>();
         beat->setText(lang.getString("beat", game().getBeat()));
         if (auto desc = _root->find("lbl_beatdesc")) desc->setText(lang.getString("beat_desc"));
     }
@@ -91,7 +91,7 @@ void scn_mainmenu::create_scene(platform::event&) {
 }
 
 void scn_mainmenu::show_normal_round() {
-    auto& lang = _reg.get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<kx::mgr_lang>();
     auto round = game().getCurRoundObj(1);
     if (auto lbl = _root->find("lbl_level"); lbl && round)
         lbl->setText(lang.getString("setLevel", round->jsninfo.value("level", nlohmann::json(""))));
@@ -128,7 +128,7 @@ void scn_mainmenu::initData(double extra) {
     set_node_y("lbl_lock", _lock_y + extra / 2);
     set_node_y("lbl_unlock", _unlock_y + extra / 2);
     auto& g = game();
-    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& levels = _reg.get<kx::mgr_level>();
     std::vector<int> unlocked = g.get_unlocked_stages();
     int i = 0;
     for (int stageid : unlocked) {
@@ -159,7 +159,7 @@ void scn_mainmenu::initData(double extra) {
 }
 
 void scn_mainmenu::add_pack_cell(int stageid, int index, double section_top) {
-    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& levels = _reg.get<kx::mgr_level>();
     auto info = levels.get_stage_info(stageid);
     if (!info) return;
     auto& eng = _reg.engine();
@@ -183,7 +183,7 @@ void scn_mainmenu::add_pack_cell(int stageid, int index, double section_top) {
             double dx = ev.x - ev.x_start, dy = ev.y - ev.y_start;
             if (auto sv = scroll.lock(); sv && (std::fabs(dx) > 3 || std::fabs(dy) > 3)) _reg.engine().input().set_focus(sv.get());
         } else if (ev.phase == "ended") {
-            _reg.get<kx::mod_utils>("kobaltix.mod_utils").scall([&] { press_pack(stageid); });
+            _reg.get<kx::mod_utils>().scall([&] { press_pack(stageid); });
         }
         return true;
     };
@@ -253,7 +253,7 @@ void scn_mainmenu::add_lock(platform::group& cell, const platform::display_objec
 std::string scn_mainmenu::badge_of(int stageid, const nlohmann::json& cur_levelids, int& number) const {
     auto key = std::to_string(stageid);
     if (!cur_levelids.is_object() || !cur_levelids.contains(key)) return "res/images/spr_new.png";
-    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& levels = _reg.get<kx::mgr_level>();
     if (levels.get_stage_clear(stageid)) return "res/images/spr_cleared.png";
     auto guide = kobaltix().get_app_value("guideStage");
     if (guide.is_array() && std::find(guide.begin(), guide.end(), nlohmann::json(stageid)) != guide.end()) return "";
@@ -267,8 +267,8 @@ std::string scn_mainmenu::badge_of(int stageid, const nlohmann::json& cur_leveli
 
 void scn_mainmenu::press_pack(int stageid) {
     click();
-    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
-    auto& popups = _reg.get<kx::mgr_popup>("kobaltix.mgr_popup");
+    auto& levels = _reg.get<kx::mgr_level>();
+    auto& popups = _reg.get<kx::mgr_popup>();
     if (levels.get_stage_locked(stageid)) {
         kx::popup_options opts;
         opts.effect = "fromLeft";
@@ -319,7 +319,7 @@ void scn_mainmenu::press_start() {
             opts.isModal = true;
             opts.bgalpha = 0.8;
             opts.params = {{"stageid", 1}};
-            _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").show("pop_congratulation", opts);
+            _reg.get<kx::mgr_popup>().show("pop_congratulation", opts);
         } else {
             go("scn_guess", "fromRight", 200);
         }
@@ -338,7 +338,7 @@ void scn_mainmenu::press_invite() {
     _reg.engine().timers().after(invite_delay_ms, [this, alive] {
         if (alive.expired()) return;
         // The social network's invite dialog is not part of this build: the request is only noted.
-        _reg.get<kx::log>("kobaltix.log").debug("scn_mainmenu", "invite", "Please play this game with me");
+        _reg.get<kx::log>().debug("scn_mainmenu", "invite", "Please play this game with me");
         _busy = false;
     });
 }

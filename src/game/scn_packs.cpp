@@ -42,18 +42,18 @@ constexpr platform::color black{0, 0, 0, 1};
 kx::kobaltix_public& scn_packs::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
 mgr_game& scn_packs::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
 
-void scn_packs::click() const { _reg.get<kx::mgr_audio>("kobaltix.mgr_audio").playSound("click"); }
+void scn_packs::click() const { _reg.get<kx::mgr_audio>().playSound("click"); }
 
 void scn_packs::go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params) {
     _reg.engine().scenes().goto_scene(scene, platform::scene_options{effect, time, std::move(params)});
 }
 
 void scn_packs::create_scene(platform::event&) {
-    auto& tui = _reg.get<kx::mgr_tui>("kobaltix.mgr_tui");
+    auto& tui = _reg.get<kx::mgr_tui>();
     _root = tui.loadtui("scn_packs.tui", [this](kx::tui_event& ev) { return on_press(ev); },
                         kx::tui_options{.protectedms = press_protection_ms});
     if (!_root) {
-        _reg.get<kx::log>("kobaltix.log").error("scn_packs: no layout");
+        _reg.get<kx::log>().error("scn_packs: no layout");
         return;
     }
     view()->insert(_root->display());
@@ -75,7 +75,7 @@ void scn_packs::initData(double) {
     _root->set_child_visible("lbl_comesoon", false);
     nlohmann::json cur_levelids = kobaltix().get_app_value("cur_levelids");
     if (!cur_levelids.is_object()) cur_levelids = nlohmann::json::object();
-    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& levels = _reg.get<kx::mgr_level>();
     int n = 1;
     for (int stageid : game().get_unlocked_stages()) {
         if (!levels.get_stage_info(stageid)) continue;
@@ -90,14 +90,14 @@ void scn_packs::initData(double) {
 std::shared_ptr<platform::image> scn_packs::picture(const std::string& name, int stageid) {
     auto path = _reg.engine().files().find_resource(name);
     if (!path) {
-        _reg.get<kx::log>("kobaltix.log").error("scn_packs: picture missing", name, stageid);
+        _reg.get<kx::log>().error("scn_packs: picture missing", name, stageid);
         return nullptr;
     }
     return std::make_shared<platform::image>(*path);
 }
 
 void scn_packs::add_row(int stageid, int n, const nlohmann::json& cur_levelids) {
-    auto info = _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_info(stageid);
+    auto info = _reg.get<kx::mgr_level>().get_stage_info(stageid);
     if (!info) return;
     auto row = _scroll_view_group->make<platform::group>();
     row->id = "pack_" + std::to_string(stageid);
@@ -137,7 +137,7 @@ platform::button& scn_packs::add_row_button(platform::group& row, int stageid, d
             if (sv && (std::fabs(ev.x - ev.x_start) > drag_slop || std::fabs(ev.y - ev.y_start) > drag_slop))
                 _reg.engine().input().set_focus(sv.get());
         } else if (ev.phase == "ended") {
-            _reg.get<kx::mod_utils>("kobaltix.mod_utils").scall([&] { press_row(stageid); });
+            _reg.get<kx::mod_utils>().scall([&] { press_row(stageid); });
         }
         return true;
     };
@@ -154,7 +154,7 @@ int scn_packs::level_shown(int stageid, const nlohmann::json& cur_levelids) {
         levelid = static_cast<int>(*v);
     if (game().get_pack_should_showlevelup(stageid)) levelid = game().get_stage_last_levelid(stageid);
     if (!levelid) return 1;
-    return _reg.get<kx::mgr_level>("kobaltix.mgr_level").get_stage_levelid_index(levelid).value_or(1);
+    return _reg.get<kx::mgr_level>().get_stage_levelid_index(levelid).value_or(1);
 }
 
 // What stands on the button goes inside it: a touch on its caption is the button's, and
@@ -167,7 +167,7 @@ void scn_packs::add_unlocked_labels(platform::group& row, platform::button& btn,
 }
 
 void scn_packs::add_locked_labels(platform::group& row, platform::button& btn, int stageid, double h) {
-    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& levels = _reg.get<kx::mgr_level>();
     auto info = levels.get_stage_info(stageid);
     nlohmann::json price = pack_price(_reg, stageid);
     if (kx::to_number(price)) {
@@ -178,7 +178,7 @@ void scn_packs::add_locked_labels(platform::group& row, platform::button& btn, i
         }
         add_text(btn, kx::text_or(price), "HelveticaNeue-Bold", 36, 40, 0, black)->id = "lbl_price";
     } else {
-        _reg.get<kx::log>("kobaltix.log").error("scn_packs: pack without a price", stageid);
+        _reg.get<kx::log>().error("scn_packs: pack without a price", stageid);
     }
     add_text(row, std::to_string(info ? info->levelcount : 0) + " Puzzles", "HelveticaNeue-Bold", 30, btn.x, h / 4)->id =
         "lbl_puzzles";
@@ -186,7 +186,7 @@ void scn_packs::add_locked_labels(platform::group& row, platform::button& btn, i
 
 void scn_packs::press_row(int stageid) {
     click();
-    auto& levels = _reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& levels = _reg.get<kx::mgr_level>();
     if (levels.get_stage_locked(stageid)) {
         std::weak_ptr<int> alive = _alive;
         buy_pack(_reg, stageid, pack_price(_reg, stageid), alive, [this, stageid] {
@@ -199,7 +199,7 @@ void scn_packs::press_row(int stageid) {
         opts.isModal = true;
         opts.bgalpha = 0.8;
         opts.params = {{"stageid", stageid}, {"fromScene", scene_name}};
-        _reg.get<kx::mgr_popup>("kobaltix.mgr_popup").show("pop_levelup", opts);
+        _reg.get<kx::mgr_popup>().show("pop_levelup", opts);
     } else {
         go("scn_guess", "fromRight", 400, {{"stageid", stageid}});
     }
@@ -217,7 +217,7 @@ bool scn_packs::on_press(kx::tui_event& ev) {
     } else if (id == "btn_facebook") {
         click();
         // The social network's invite dialog is not part of this build: the request is only noted.
-        _reg.get<kx::log>("kobaltix.log").debug("scn_packs", "invite", "Please play this game with me");
+        _reg.get<kx::log>().debug("scn_packs", "invite", "Please play this game with me");
     }
     return true;
 }

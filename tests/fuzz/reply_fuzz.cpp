@@ -20,15 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         auto kobaltix = kx::bootstrap(*env.reg);
         kobaltix->init();
-        auto& utils = env.reg->get<kx::mod_utils>("kobaltix.mod_utils");
-        env.reg->get<kx::kobaltix_private>("kobaltix.kobaltix_private").do_response(utils.safe_jsn_decode(bytes));
+        auto& utils = env.reg->get<kx::mod_utils>();
+        env.reg->get<kx::kobaltix_private>().do_response(utils.safe_jsn_decode(bytes));
         // Every dialog the reply queued, answered with its first button.
         for (int i = 0; i < 20 && fake->open_alert_count() > 0; ++i) {
             env.eng->advance(200);
             fake->click(1);
         }
         env.eng->advance(1000);
-        auto coins = env.reg->get<kx::mod_iap>("kobaltix.mod_iap").iap_get_var("point");
+        auto coins = env.reg->get<kx::mod_iap>().iap_get_var("point");
         fuzz::require(!coins || (*coins >= 0 && *coins <= kx::max_count), "the coins left their range");
     }
     kx::registry later(*env.eng);

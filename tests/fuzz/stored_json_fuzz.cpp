@@ -12,8 +12,8 @@
 namespace {
 
 kx::mod_data& store_of(kx::registry& reg) {
-    reg.get<kx::syscfg>("kobaltix.syscfg").init();
-    auto& data = reg.get<kx::mod_data>("kobaltix.mod_data");
+    reg.get<kx::syscfg>().init();
+    auto& data = reg.get<kx::mod_data>();
     data.add_setting("app", "app.jsn", platform::base_dir::documents, "");
     return data;
 }
@@ -23,7 +23,7 @@ kx::mod_data& store_of(kx::registry& reg) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes = fuzz::bytes_of(data, size);
     kx_test::fw_env env(kx_test::on_device());
-    auto& utils = env.reg->get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = env.reg->get<kx::mod_utils>();
     for (const std::string& form : {bytes, "\xEF\xBB\xBF" + bytes, "zzz" + kx::scrambler().encode(bytes)}) {
         nlohmann::json value = utils.jsn_zzz_decode(form);
         // Whatever was read can be written back and reads the same.

@@ -75,11 +75,11 @@ public:
 
     kx::registry& reg() { return app->modules(); }
     kx::kobaltix_public& fw() { return *reg().bound_as<kx::kobaltix_public>("kobaltix"); }
-    kx::mgr_popup& popups() { return reg().get<kx::mgr_popup>("kobaltix.mgr_popup"); }
-    kx::mgr_level& levels() { return reg().get<kx::mgr_level>("kobaltix.mgr_level"); }
+    kx::mgr_popup& popups() { return reg().get<kx::mgr_popup>(); }
+    kx::mgr_level& levels() { return reg().get<kx::mgr_level>(); }
     game::mgr_game& games() { return reg().get<game::mgr_game>("mgr_game"); }
     void set_param(const std::string& key, json value) {
-        reg().get<kx::mod_data>("kobaltix.mod_data").set("appparams", key, std::move(value));
+        reg().get<kx::mod_data>().set("appparams", key, std::move(value));
     }
     int64_t coins() { return fw().iap_get_var(kx::mod_point::coins).value_or(0); }
     std::optional<int> stored_level(int stageid) {

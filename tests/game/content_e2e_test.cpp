@@ -46,7 +46,7 @@ protected:
     }
 
     std::string type() const { return GetParam().gametype; }
-    kx::mgr_level& levels() { return game.modules().get<kx::mgr_level>("kobaltix.mgr_level"); }
+    kx::mgr_level& levels() { return game.modules().get<kx::mgr_level>(); }
     int64_t param(const char* name) { return game.app_param(name).get<int64_t>(); }
     int64_t counter(const char* name) { return game.fw().iap_get_var(name).value_or(0); }
     // Waits for the guess scene; one that comes in by a scene change is given the time of
@@ -95,7 +95,7 @@ protected:
 
     // The guide round's popup shows its riddle, and shares it.
     void check_riddle_guide_popup() {
-        auto guide = game.modules().get<kx::mgr_res>("kobaltix.mgr_res").readObjfromFile("dat/guide.jsn")["1"];
+        auto guide = game.modules().get<kx::mgr_res>().readObjfromFile("dat/guide.jsn")["1"];
         std::string riddle = guide["riddle"].get<std::string>();
         ASSERT_FALSE(riddle.empty());
         EXPECT_EQ(game.text_of("lbl_riddle"), riddle);
@@ -107,7 +107,7 @@ protected:
             ASSERT_TRUE(game.tap("btn_sharefacebook"));
         }
         game.advance(300);
-        const auto& shared = game.modules().get<kx::mod_share>("kobaltix.mod_share").current();
+        const auto& shared = game.modules().get<kx::mod_share>().current();
         ASSERT_TRUE(shared.has_value());
         EXPECT_NE(shared->message.find(riddle), std::string::npos) << shared->message;
         // The simulator asks whether the share went out.
@@ -285,7 +285,7 @@ protected:
             // The all-done panel shares the finished game.
             ASSERT_TRUE(game.tap("btn_alldonefacebook"));
             game.advance(300);
-            const auto& shared = game.modules().get<kx::mod_share>("kobaltix.mod_share").current();
+            const auto& shared = game.modules().get<kx::mod_share>().current();
             ASSERT_TRUE(shared.has_value());
             EXPECT_EQ(shared->message, "I solved all " + std::to_string(c.rounds) + " pictures in Guess the Picture!");
             EXPECT_TRUE(game.tap_text("YES"));

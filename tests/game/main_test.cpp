@@ -62,7 +62,7 @@ TEST_F(main_fixture, the_app_takes_its_scenes_and_listeners_back_from_an_engine_
 
 TEST_F(main_fixture, console_command_showlevelup_sets_the_flag_only_when_the_framework_did_not_know_it) {
     start();
-    auto& utils = app->modules().get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = app->modules().get<kx::mod_utils>();
     auto& state = app->modules().get<game::main_state>("main");
     auto known = kx::make_kobaltix_event("backdoor", "showlevelup", {{"is_error", false}});
     utils.dispatch_event_to_all_scene_and_popup(known);

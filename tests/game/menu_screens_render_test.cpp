@@ -32,7 +32,7 @@ void show_popup(play_world& w, const char* name, nlohmann::json params, double b
     o.isModal = true;
     o.bgalpha = bgalpha;
     o.params = std::move(params);
-    w.app->modules().get<kx::mgr_popup>("kobaltix.mgr_popup").show(name, o);
+    w.app->modules().get<kx::mgr_popup>().show(name, o);
     w.eng->advance(800);
 }
 
@@ -48,7 +48,7 @@ void remake_menu(play_world& w) {
 }
 
 std::string text(play_world& w, const char* key) {
-    return w.app->modules().get<kx::mgr_lang>("kobaltix.mgr_lang").getString(key);
+    return w.app->modules().get<kx::mgr_lang>().getString(key);
 }
 
 const std::vector<std::string> menu_header = {"btn_setting", "grp_point", "lbl_title"};

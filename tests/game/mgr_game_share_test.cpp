@@ -95,7 +95,7 @@ struct game_world {
         kobaltix->init();
         game = std::make_shared<game::mgr_game>(*reg);
         game->init();
-        auto& pop = reg->get<kx::mgr_popup>("kobaltix.mgr_popup");
+        auto& pop = reg->get<kx::mgr_popup>();
         pop.set_show_op([this](const std::string& name, const kx::popup_options& o) { popups.push_back({name, o}); });
     }
     ~game_world() {
@@ -107,7 +107,7 @@ struct game_world {
     game::mgr_game& g() { return *game; }
     std::shared_ptr<game::round_record> round(int stage) { return game->getCurRoundObj(stage); }
     const platform::local_notifications& notes() { return eng->notifications(); }
-    const std::optional<kx::share_record>& shared() { return reg->get<kx::mod_share>("kobaltix.mod_share").current(); }
+    const std::optional<kx::share_record>& shared() { return reg->get<kx::mod_share>().current(); }
 
     test::temp_dir app, data;
     std::unique_ptr<platform::engine> eng;

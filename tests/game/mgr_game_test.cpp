@@ -72,7 +72,7 @@ struct game_world {
     }
 
     game::mgr_game& g() { return *game; }
-    kx::mgr_level& levels() { return env.reg->get<kx::mgr_level>("kobaltix.mgr_level"); }
+    kx::mgr_level& levels() { return env.reg->get<kx::mgr_level>(); }
     json app(const std::string& key) { return kobaltix->get_app_value(key); }
 };
 

@@ -183,7 +183,7 @@ TEST_F(game_tutorial, a_step_whose_control_is_missing_is_passed_over) {
 }
 
 TEST_F(game_tutorial, the_overlay_lies_above_the_popups) {
-    auto& popups = env.tui.env.reg->get<kx::mgr_popup>("kobaltix.mgr_popup");
+    auto& popups = env.tui.env.reg->get<kx::mgr_popup>();
     start("dat/two_steps.jsn");
     auto stage = env.eng().stage();
     EXPECT_GT(stage->index_of(tut->overlay().get()), stage->index_of(popups.popup_layer().get()));

@@ -70,13 +70,13 @@ books read_books(const std::string& data_dir) {
     kx::register_framework_modules(reg);
     auto k = kx::bootstrap(reg);
     k->init();
-    auto& utils = reg.get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = reg.get<kx::mod_utils>();
     for (auto [name, dir] : {std::pair{"sys.jsn", platform::base_dir::caches}, {"app.jsn", platform::base_dir::documents},
                              {"levels.jsn", platform::base_dir::documents}}) {
         if (!platform::file_system::exists(eng.files().path_for(name, dir))) continue;
         if (!utils.read_file_jsnobj(name, dir).is_object()) b.readable = false;
     }
-    auto& levels = reg.get<kx::mgr_level>("kobaltix.mgr_level");
+    auto& levels = reg.get<kx::mgr_level>();
     for (int id = 1; id <= levels.get_total_level_count(); ++id) b.cleared += levels.get_level_clear(id);
     b.coins = k->iap_get_var(kx::mod_point::coins).value_or(0);
     b.start_coins = kx::integer_or(k->get_app_params("iap_vd_point"));

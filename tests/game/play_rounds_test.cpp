@@ -186,7 +186,7 @@ TEST_P(rounds, hints_of_each_kind_reveal_a_letter_remove_keys_and_solve_the_roun
     game.advance(600);
     ASSERT_TRUE(game.tap("btn_skip"));
     game.advance(800);
-    auto yes = game.modules().get<kx::mgr_lang>("kobaltix.mgr_lang").getString("revealConfirmYes");
+    auto yes = game.modules().get<kx::mgr_lang>().getString("revealConfirmYes");
     ASSERT_TRUE(game.tap_text(yes)) << "no skip alert with '" << yes << "'";
     ASSERT_TRUE(game.wait_for([&] { return game.popup_open("pop_complete"); }, 5000));
     EXPECT_EQ(game.fw().iap_get_var("skip"), 1);

@@ -88,11 +88,11 @@ public:
         eng.reset();
     }
 
-    kx::mgr_tui& tui() { return app->modules().get<kx::mgr_tui>("kobaltix.mgr_tui"); }
+    kx::mgr_tui& tui() { return app->modules().get<kx::mgr_tui>(); }
     kx::kobaltix_public& fw() { return *app->modules().bound_as<kx::kobaltix_public>("kobaltix"); }
     game::mgr_game& games() { return app->modules().get<game::mgr_game>("mgr_game"); }
     bool popup_open(const std::string& name) {
-        return app->modules().get<kx::mgr_popup>("kobaltix.mgr_popup").getScene(name) != nullptr;
+        return app->modules().get<kx::mgr_popup>().getScene(name) != nullptr;
     }
 
     // The shown object with that id, top-most first (popups over the scene); nullptr when none.

@@ -30,7 +30,7 @@ protected:
         auto n = p && p->root() ? p->root()->find(id) : nullptr;
         return test::game_driver::text_of(n ? n->obj() : nullptr);
     }
-    bool locked(int stageid) { return game.modules().get<kx::mgr_level>("kobaltix.mgr_level").get_stage_locked(stageid); }
+    bool locked(int stageid) { return game.modules().get<kx::mgr_level>().get_stage_locked(stageid); }
 };
 
 TEST_F(buypack, shows_the_packs_name_price_description_and_picture) {
@@ -112,7 +112,7 @@ TEST(buypack_content, a_pack_without_price_or_description_shows_the_rest_is_logg
     fw.iap_set_var("point", 500);
     app.tap("btn_pack_2");
     app.eng().advance(500);
-    auto& popups = app.modules().get<kx::mgr_popup>("kobaltix.mgr_popup");
+    auto& popups = app.modules().get<kx::mgr_popup>();
     auto* p = dynamic_cast<game::pop_buypack*>(popups.getScene(game::pop_buypack::module_name).get());
     ASSERT_NE(p, nullptr);
     auto text = [&](const char* id) {
@@ -125,9 +125,9 @@ TEST(buypack_content, a_pack_without_price_or_description_shows_the_rest_is_logg
     app.tap("btn_buypack");
     app.eng().advance(300);
     EXPECT_EQ(fw.iap_get_var("point"), 500);
-    EXPECT_TRUE(app.modules().get<kx::mgr_level>("kobaltix.mgr_level").get_stage_locked(2));
+    EXPECT_TRUE(app.modules().get<kx::mgr_level>().get_stage_locked(2));
     EXPECT_NE(popups.getScene(game::pop_buypack::module_name), nullptr);
-    std::string log = app.error_log(app.modules().get<kx::log>("kobaltix.log").error_log_file());
+    std::string log = app.error_log(app.modules().get<kx::log>().error_log_file());
     for (const char* what : {"without a price", "without its description", "spr_animals_buy.png"})
         EXPECT_NE(log.find(what), std::string::npos) << what;
 }

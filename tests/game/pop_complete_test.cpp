@@ -108,7 +108,7 @@ TEST(pop_complete_banner, the_bottom_buttons_stand_above_the_banner_and_come_bac
     auto* pop = w.show(complete_world::regular(3, 1));
     ASSERT_NE(pop, nullptr);
     double h = w.eng->content_height();
-    double reserved = w.reg().get<kx::mod_utils>("kobaltix.mod_utils").get_smartbanner_height();
+    double reserved = w.reg().get<kx::mod_utils>().get_smartbanner_height();
     auto& cont = *pop->root()->find("btn_continue")->obj();
     EXPECT_DOUBLE_EQ(cont.y, h - cont.height() - reserved);
 

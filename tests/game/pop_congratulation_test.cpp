@@ -108,7 +108,7 @@ TEST_P(congratulation, right_to_left_builds_ask_without_waiting_for_the_press_so
     for (auto [lang, shown_soon] : {std::pair{"en", 0u}, std::pair{"arabic", 1u}}) {
         SCOPED_TRACE(lang);
         start(GetParam());
-        d->modules().get<kx::mod_data>("kobaltix.mod_data").set("appparams", "lang", lang);
+        d->modules().get<kx::mod_data>().set("appparams", "lang", lang);
         open();
         ASSERT_TRUE(d->tap("btn_playagain"));
         d->advance(130);

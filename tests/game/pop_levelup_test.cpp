@@ -30,7 +30,7 @@ protected:
         d->start();
     }
     void set_param(const std::string& key, json value) {
-        d->modules().get<kx::mod_data>("kobaltix.mod_data").set("appparams", key, std::move(value));
+        d->modules().get<kx::mod_data>().set("appparams", key, std::move(value));
     }
     void open(int stageid, const std::string& from = {}) {
         kx::popup_options o;
@@ -64,7 +64,7 @@ protected:
         ASSERT_FALSE(d->popup_open("pop_levelup"));
     }
     std::string event_log() {
-        std::ifstream f(d->modules().get<kx::mod_log_event>("kobaltix.mod_log_event").debug_log_path());
+        std::ifstream f(d->modules().get<kx::mod_log_event>().debug_log_path());
         std::stringstream s;
         s << f.rdbuf();
         return s.str();
@@ -327,11 +327,11 @@ TEST_F(levelup, the_continue_button_stands_above_the_banner_as_it_shows_and_hide
     auto btn = node("btn_continue");
     ASSERT_TRUE(btn);
     double h = d->eng().content_height(), bh = btn->obj()->height();
-    double smart = d->modules().get<kx::mod_utils>("kobaltix.mod_utils").get_smartbanner_height();
+    double smart = d->modules().get<kx::mod_utils>().get_smartbanner_height();
     EXPECT_DOUBLE_EQ(btn->obj()->y, h - bh - smart);
     auto send = [&](const char* type, bool shown, double height) {
         auto ev = kx::make_kobaltix_event("kad", type, {{"is_visible", shown}, {"height", height}});
-        d->modules().get<kx::mod_utils>("kobaltix.mod_utils").dispatch_event_to_all_scene_and_popup(ev);
+        d->modules().get<kx::mod_utils>().dispatch_event_to_all_scene_and_popup(ev);
     };
     send("banner_show", true, 150);
     EXPECT_DOUBLE_EQ(btn->obj()->y, h - bh - 150);

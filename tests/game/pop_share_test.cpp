@@ -50,7 +50,7 @@ protected:
 TEST_F(share_chooser, its_title_is_the_kinds_own_and_the_back_key_leaves_it_open) {
     open({{"answer", "CAT"}});
     ASSERT_NE(popup(), nullptr);
-    EXPECT_EQ(game.text_of("lbl_shareto"), game.modules().get<kx::mgr_lang>("kobaltix.mgr_lang").getString("mgr_share_title_guess"));
+    EXPECT_EQ(game.text_of("lbl_shareto"), game.modules().get<kx::mgr_lang>().getString("mgr_share_title_guess"));
     game.eng().queue_key("back", "up");
     game.advance(500);
     EXPECT_NE(popup(), nullptr);
@@ -98,7 +98,7 @@ TEST_F(share_chooser, shares_with_the_kind_it_was_opened_for_and_facebook_adds_i
         json params;
         const char* kind;
     } cases[] = {{json{{"answer", "CAT"}}, "guess"}, {json{{"answer", "CAT"}, {"kind", "complete"}}, "complete"}};
-    auto& lang = game.modules().get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = game.modules().get<kx::mgr_lang>();
     for (auto& k : cases) {
         SCOPED_TRACE(k.kind);
         open(k.params);
@@ -107,7 +107,7 @@ TEST_F(share_chooser, shares_with_the_kind_it_was_opened_for_and_facebook_adds_i
         EXPECT_EQ(popup()->params(), k.params);
         ASSERT_TRUE(game.tap("btn_sharefacebook"));
         ASSERT_TRUE(closed());
-        auto& shared = game.modules().get<kx::mod_share>("kobaltix.mod_share").current();
+        auto& shared = game.modules().get<kx::mod_share>().current();
         ASSERT_TRUE(shared.has_value());
         EXPECT_EQ(shared->service_name, "facebook");
         std::string kind = k.kind;
@@ -140,7 +140,7 @@ TEST(share_chooser_errors, on_error_alerts_only_with_a_title_and_a_text_and_alwa
         app.start();
         kx::popup_options o;
         o.params = {{"answer", "CAT"}};
-        auto& popups = app.modules().get<kx::mgr_popup>("kobaltix.mgr_popup");
+        auto& popups = app.modules().get<kx::mgr_popup>();
         popups.show(game::pop_share::module_name, o);
         app.eng().advance(200);
         auto* p = dynamic_cast<game::pop_share*>(popups.getScene(game::pop_share::module_name).get());

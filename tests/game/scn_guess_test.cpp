@@ -246,7 +246,7 @@ TEST(scn_guess_hints, with_nothing_left_to_remove_the_notice_holds_every_press_u
     f.d.advance(300);
     EXPECT_TRUE(s.busy());
     EXPECT_EQ(f.d.fw().iap_get_var("remove"), 3) << "the notice costs nothing";
-    auto& lang = f.d.modules().get<kx::mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = f.d.modules().get<kx::mgr_lang>();
     int k = f.key_of(f.answer().substr(0, 1));
     f.d.tap("btn_key" + std::to_string(k));
     f.d.advance(game_driver::press_gap_ms);
@@ -266,7 +266,7 @@ TEST(scn_guess_hints, a_skip_from_the_counter_asks_then_fills_the_answer_and_com
     f.press_key(f.wrong_key());
     f.d.tap("btn_skip");
     f.d.advance(300);
-    auto yes = f.d.modules().get<kx::mgr_lang>("kobaltix.mgr_lang").getString("revealConfirmYes");
+    auto yes = f.d.modules().get<kx::mgr_lang>().getString("revealConfirmYes");
     ASSERT_TRUE(f.d.tap_text(yes));
     f.d.advance(50);
     EXPECT_EQ(s.getInputText(), f.answer()) << "the wrong letter went back";

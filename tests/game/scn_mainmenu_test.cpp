@@ -44,7 +44,7 @@ protected:
             scenes.push_back({name, o.effect, o.time, o.params});
             scene_op(name, o);
         });
-        auto& pop = app->modules().get<kx::mgr_popup>("kobaltix.mgr_popup");
+        auto& pop = app->modules().get<kx::mgr_popup>();
         auto show_op = pop.get_show_op();
         pop.set_show_op([this, show_op](const std::string& name, const kx::popup_options& o) {
             popups.push_back({name, o.effect, 0, o.params});
@@ -182,7 +182,7 @@ TEST_F(menu_packs, the_promotion_bar_shortens_the_pack_grid_once) {
     auto* view = dynamic_cast<platform::scroll_view*>(node("category_content"));
     ASSERT_NE(view, nullptr);
     double height = view->view_height(), lock_y = node("lbl_lock")->y;
-    auto& utils = app->modules().get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = app->modules().get<kx::mod_utils>();
     for (int i = 0; i < 2; ++i) {
         auto ev = kx::make_kobaltix_event("kad", "xbar", {{"height", 90}});
         utils.dispatch_event_to_all_scene_and_popup(ev);
@@ -258,7 +258,7 @@ TEST_F(menu_packs, tandrelo_pack_presses_open_the_unlock_popup_or_the_packs_gues
     EXPECT_EQ(popups[0].params, (nlohmann::json{{"stageid", 2}}));
     EXPECT_TRUE(scenes.empty());
     // The popup is modal: close it before the next press.
-    app->modules().get<kx::mgr_popup>("kobaltix.mgr_popup").hideAll();
+    app->modules().get<kx::mgr_popup>().hideAll();
     eng->advance(600);
     tap("btn_pack_1");
     ASSERT_EQ(scenes.size(), 1u);

@@ -32,7 +32,7 @@ protected:
         auto* label = r ? r->find(id) : nullptr;
         return label ? label->shown_text() : std::string();
     }
-    bool unlocked(int stageid) { return !game.modules().get<kx::mgr_level>("kobaltix.mgr_level").get_stage_locked(stageid); }
+    bool unlocked(int stageid) { return !game.modules().get<kx::mgr_level>().get_stage_locked(stageid); }
     void press(int stageid) {
         game.advance(test::game_driver::press_gap_ms);
         ASSERT_TRUE(game.tap("btn_pack_" + std::to_string(stageid)));
@@ -43,7 +43,7 @@ TEST_F(packs_list, rows_stand_one_pitch_apart_open_packs_first_in_the_order_they
     open();
     // Stage 1 is open from the tables; 3 was opened before 2.
     game.games().set_unlocked_stages(3);
-    game.modules().get<kx::mgr_level>("kobaltix.mgr_level").set_stage_unlock(3);
+    game.modules().get<kx::mgr_level>().set_stage_unlock(3);
     packs()->initData();
     ASSERT_TRUE(row(1) && row(2) && row(3));
     EXPECT_DOUBLE_EQ(row(1)->y, game::scn_packs::first_row_y);
@@ -102,7 +102,7 @@ TEST_F(packs_list, a_drag_over_a_row_scrolls_instead_of_pressing_it) {
     game.advance(20);
     game.eng().queue_touch("ended", x, y - 10);
     game.advance(300);
-    EXPECT_TRUE(game.modules().get<kx::mgr_level>("kobaltix.mgr_level").get_stage_locked(2));
+    EXPECT_TRUE(game.modules().get<kx::mgr_level>().get_stage_locked(2));
     EXPECT_EQ(game.coins(), 500);
 }
 
@@ -111,7 +111,7 @@ TEST_F(packs_list, the_promotion_bar_shortens_the_list_once) {
     auto* view = dynamic_cast<platform::scroll_view*>(game.find_any("category_content"));
     ASSERT_NE(view, nullptr);
     double height = view->view_height();
-    auto& utils = game.modules().get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = game.modules().get<kx::mod_utils>();
     for (int i = 0; i < 2; ++i) {
         auto ev = kx::make_kobaltix_event("kad", "xbar", {{"height", 90}});
         utils.dispatch_event_to_all_scene_and_popup(ev);
@@ -213,8 +213,8 @@ TEST(packs_list_content, a_pack_without_its_background_or_price_shows_the_rest_a
     app.tap("btn_pack_2");
     app.eng().advance(300);
     EXPECT_EQ(fw.iap_get_var("point"), 500);
-    EXPECT_TRUE(app.modules().get<kx::mgr_level>("kobaltix.mgr_level").get_stage_locked(2));
-    std::string log = app.error_log(app.modules().get<kx::log>("kobaltix.log").error_log_file());
+    EXPECT_TRUE(app.modules().get<kx::mgr_level>().get_stage_locked(2));
+    std::string log = app.error_log(app.modules().get<kx::log>().error_log_file());
     EXPECT_NE(log.find("bg_2.png"), std::string::npos);
     EXPECT_NE(log.find("without a price"), std::string::npos);
 }

@@ -41,7 +41,7 @@ TEST_P(stage_end_shots, the_card_and_its_controls_fit_the_screen) {
     o.isModal = true;
     o.bgalpha = 0.8;
     o.params = {{"stageid", 1}};
-    world.app->modules().get<kx::mgr_popup>("kobaltix.mgr_popup").show(c.popup, o);
+    world.app->modules().get<kx::mgr_popup>().show(c.popup, o);
     // Normal: the level labels have changed places. Others: the coins are still on the card.
     world.eng->advance(normal ? 3600 : 120);
     const std::string tag = c.popup + "_" + c.gametype + "_" + c.area.name;

@@ -93,7 +93,7 @@ public:
         eng->advance(10);
     }
 
-    kx::mgr_popup& popups() { return reg->get<kx::mgr_popup>("kobaltix.mgr_popup"); }
+    kx::mgr_popup& popups() { return reg->get<kx::mgr_popup>(); }
     kx::scene_alert* alert() {
         return dynamic_cast<kx::scene_alert*>(popups().getScene(kx::mod_alert::dialog_name).get());
     }

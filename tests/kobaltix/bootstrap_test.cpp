@@ -84,7 +84,7 @@ TEST(bootstrap, a_missing_framework_module_stops_it_with_an_error_naming_the_mod
 
 TEST_F(bootstrap_test, facade_init_settles_the_debug_configuration_and_seeds_the_general_generator) {
     auto facade = kx::bootstrap(reg);
-    auto& cfg = reg.get<kx::syscfg>("kobaltix.syscfg");
+    auto& cfg = reg.get<kx::syscfg>();
     EXPECT_FALSE(cfg.debug().has_value());
     facade->init();
     EXPECT_EQ(cfg.debug(), true);  // the default profile is the simulator

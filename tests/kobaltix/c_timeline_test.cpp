@@ -55,7 +55,7 @@ class c_timeline_test : public testing::Test {
 protected:
     c_timeline_test() { std::filesystem::create_directories(env.root / "data" / "documents"); }
 
-    kx::c_timeline& timelines() { return env.reg->get<kx::c_timeline>("kobaltix.c_timeline"); }
+    kx::c_timeline& timelines() { return env.reg->get<kx::c_timeline>(); }
     kx::timeline_ptr make(std::vector<tui_track> tracks) {
         auto t = timelines().new_timeline();
         t->add_obj_ani(box, std::move(tracks));

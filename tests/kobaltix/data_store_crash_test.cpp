@@ -50,8 +50,8 @@ int64_t count_in(const std::string& bytes) {
                              kx_test::on_device());
         kx::registry reg(eng);
         kx::register_framework_modules(reg);
-        reg.get<kx::syscfg>("kobaltix.syscfg").init();
-        auto& store = reg.get<kx::mod_data>("kobaltix.mod_data");
+        reg.get<kx::syscfg>().init();
+        auto& store = reg.get<kx::mod_data>();
         store.add_setting("app", "app.jsn", base_dir::documents, "");
         int64_t n = store.get_sub("app", "state", "n").get<int64_t>();
         for (;;) store.set("app", "state", value_of(++n));
@@ -67,8 +67,8 @@ TEST(data_store_crash, a_kill_at_any_moment_leaves_the_old_or_the_new_file) {
     {
         kx::registry reg(*env.eng);
         kx::register_framework_modules(reg);
-        reg.get<kx::syscfg>("kobaltix.syscfg").init();
-        auto& store = reg.get<kx::mod_data>("kobaltix.mod_data");
+        reg.get<kx::syscfg>().init();
+        auto& store = reg.get<kx::mod_data>();
         store.add_setting("app", "app.jsn", base_dir::documents, "");
         store.set("app", "state", value_of(0));
     }
@@ -107,8 +107,8 @@ TEST(data_store_crash, a_kill_at_any_moment_leaves_the_old_or_the_new_file) {
     // And the app's own reader takes what was left.
     kx::registry reg(*env.eng);
     kx::register_framework_modules(reg);
-    reg.get<kx::syscfg>("kobaltix.syscfg").init();
-    auto& store = reg.get<kx::mod_data>("kobaltix.mod_data");
+    reg.get<kx::syscfg>().init();
+    auto& store = reg.get<kx::mod_data>();
     store.add_setting("app", "app.jsn", base_dir::documents, "");
     EXPECT_EQ(store.get("app", "state"), value_of(last));
 }

@@ -32,8 +32,8 @@ const json shipped_params = {{"a", 1}, {"b", 2}, {"n", 10}, {"obj", {{"x", 1}, {
 struct app_run {
     explicit app_run(fw_env& env) : reg(std::make_unique<kx::registry>(*env.eng)) {
         kx::register_framework_modules(*reg);
-        reg->get<kx::syscfg>("kobaltix.syscfg").init();
-        data = &reg->get<kx::mod_data>("kobaltix.mod_data");
+        reg->get<kx::syscfg>().init();
+        data = &reg->get<kx::mod_data>();
         data->add_setting("app", "app.jsn", base_dir::documents, "");
         data->add_setting("appparams", "appparams_google.jsn", base_dir::caches, params_defaults);
         data->add_setting("mem", "", base_dir::caches, "");
@@ -427,7 +427,7 @@ TEST(mod_data, a_journal_left_by_a_killed_run_is_finished_before_the_sections_ar
         app_run before(env);
         before.data->set("app", "level", 3);
         before.data->set("appparams", "coins", 10);
-        auto& utils = before.reg->get<kx::mod_utils>("kobaltix.mod_utils");
+        auto& utils = before.reg->get<kx::mod_utils>();
         json journal = {{"sections",
                          {{{"file", "app.jsn"}, {"dir", "documents"}, {"values", {{"level", 4}}}},
                           {{"file", "appparams_google.jsn"}, {"dir", "caches"}, {"values", {{"coins", 15}}}}}}};
@@ -447,7 +447,7 @@ TEST(mod_appinfo, reads_the_two_configuration_sections) {
     app_run run(env);
     run.data->add_setting("appcfg", "appcfg.jsn", base_dir::caches, "kobaltix_app/dat/appcfg.jsn");
     run.data->set_all("appparams", {{"a", "server"}});
-    auto& info = run.reg->get<kx::mod_appinfo>("kobaltix.mod_appinfo");
+    auto& info = run.reg->get<kx::mod_appinfo>();
     EXPECT_EQ(info.get_appinfo("gametype"), "normal");
     EXPECT_EQ(info.get_appparams("a"), "server");
     EXPECT_EQ(info.get_appparams("n"), 10);

@@ -115,7 +115,7 @@ TEST(enc_module, uses_the_builds_key_and_constant_when_set) {
     std::string key = "a key of another length works too";
     env.eng->settings["storage_key"] = key;
     env.eng->settings["storage_constant"] = 200;
-    auto& e = env.reg->get<kx::enc>("kobaltix.enc");
+    auto& e = env.reg->get<kx::enc>();
     auto text = pseudo_random_text(1000, 3);
     EXPECT_EQ(e.encode(text), reference_encode(key, 200, text, false));
     EXPECT_EQ(e.decode(e.encode(text)), text);
@@ -124,7 +124,7 @@ TEST(enc_module, uses_the_builds_key_and_constant_when_set) {
 
 TEST(enc_module, without_settings_uses_the_built_in_pair) {
     fw_env env;
-    auto& e = env.reg->get<kx::enc>("kobaltix.enc");
+    auto& e = env.reg->get<kx::enc>();
     auto text = pseudo_random_text(500, 4);
     EXPECT_EQ(e.encode(text), scrambler().encode(text));
 }
@@ -142,7 +142,7 @@ TEST_P(enc_bad_setting, falls_back_to_the_built_in_value_and_logs_without_the_ke
     fw_env env;
     env.eng->settings = c.settings;
     testing::internal::CaptureStderr();
-    auto& e = env.reg->get<kx::enc>("kobaltix.enc");
+    auto& e = env.reg->get<kx::enc>();
     auto text = pseudo_random_text(400, 5);
     auto scrambled = e.encode(text);
     e.encode(text);  // the key is settled once: a second use logs nothing more

@@ -36,12 +36,12 @@ protected:
         fake = f.get();
         fake->set_time_source([this] { return env.eng->now(); });
         env.eng->set_dialogs(std::move(f));
-        env.reg->get<kx::syscfg>("kobaltix.syscfg").init();
+        env.reg->get<kx::syscfg>().init();
         testing::internal::CaptureStderr();
     }
     ~fix_alert_test() override { testing::internal::GetCapturedStderr(); }
 
-    kx::fix_alert& queue() { return env.reg->get<kx::fix_alert>("kobaltix.fix_alert"); }
+    kx::fix_alert& queue() { return env.reg->get<kx::fix_alert>(); }
     platform::native_dialogs& dialogs() { return env.eng->dialogs(); }
     void ask(const std::string& title, platform::alert_listener listener = {}) {
         dialogs().show_alert(title, "text of " + title, {"OK", "Cancel"}, std::move(listener));
@@ -199,8 +199,8 @@ TEST_F(fix_alert_test, an_alert_the_platform_cannot_show_does_not_strand_the_one
 class fix_alert_on_simulator : public ::testing::Test {
 protected:
     fix_alert_on_simulator() {
-        env.reg->get<kx::syscfg>("kobaltix.syscfg").init();
-        env.reg->get<kx::fix_alert>("kobaltix.fix_alert").init();
+        env.reg->get<kx::syscfg>().init();
+        env.reg->get<kx::fix_alert>().init();
     }
     platform::sim_native_dialogs& sim() { return dynamic_cast<platform::sim_native_dialogs&>(env.eng->dialogs()); }
     // The title of the alert on screen, or "" when none is.

@@ -106,10 +106,10 @@ public:
     }
 
     kx::registry& reg() { return _second ? *_second : *env.reg; }
-    kx::mgr_level& level() { return reg().get<kx::mgr_level>("kobaltix.mgr_level"); }
-    kx::mgr_levelhelper& helper() { return reg().get<kx::mgr_levelhelper>("kobaltix.mgr_levelhelper"); }
-    kx::mod_data& data() { return reg().get<kx::mod_data>("kobaltix.mod_data"); }
-    kx::mod_log_event& events() { return reg().get<kx::mod_log_event>("kobaltix.mod_log_event"); }
+    kx::mgr_level& level() { return reg().get<kx::mgr_level>(); }
+    kx::mgr_levelhelper& helper() { return reg().get<kx::mgr_levelhelper>(); }
+    kx::mod_data& data() { return reg().get<kx::mod_data>(); }
+    kx::mod_log_event& events() { return reg().get<kx::mod_log_event>(); }
 
     kx::mgr_level& start() {
         kx::mgr_level& l = level();
@@ -149,8 +149,8 @@ private:
         env.eng->set_analytics(std::move(a));
     }
     static void prepare(kx::registry& r) {
-        r.get<kx::syscfg>("kobaltix.syscfg").init();
-        auto& d = r.get<kx::mod_data>("kobaltix.mod_data");
+        r.get<kx::syscfg>().init();
+        auto& d = r.get<kx::mod_data>();
         d.add_setting("sys", "sys.jsn", platform::base_dir::caches, "");
         d.add_setting("app", "app.jsn", platform::base_dir::documents, "");
         d.add_setting("levels", "levels.jsn", platform::base_dir::documents, "");

@@ -100,8 +100,8 @@ class log_files : public ::testing::Test {
 protected:
     void start(platform::device_profile d, bool init_config = true) {
         env = std::make_unique<fw_env>(d);
-        cfg = &env->reg->get<kx::syscfg>("kobaltix.syscfg");
-        lg = &env->reg->get<kx::log>("kobaltix.log");
+        cfg = &env->reg->get<kx::syscfg>();
+        lg = &env->reg->get<kx::log>();
         if (init_config) cfg->init();
     }
     std::string debug_file() const { return fw_env::slurp(env->documents_file("debug.log")); }
@@ -165,7 +165,7 @@ TEST_F(log_files, reset_starts_the_file_afresh_with_the_date) {
 
 TEST_F(log_files, loading_the_module_in_debug_mode_restarts_the_debug_log) {
     env = std::make_unique<fw_env>();
-    env->reg->get<kx::syscfg>("kobaltix.syscfg").init();
+    env->reg->get<kx::syscfg>().init();
     kx::log::write_log_file(env->documents_file("debug.log"), "from an earlier run");
     env->reg->require("kobaltix.log");
     EXPECT_EQ(debug_file(), "logstart:" + local_date(kx_test::test_epoch) + "\r\n");

@@ -30,13 +30,13 @@ protected:
         data().add_setting("app", "", base_dir::documents, "");
     }
 
-    kx::mod_data& data() { return env.reg->get<kx::mod_data>("kobaltix.mod_data"); }
+    kx::mod_data& data() { return env.reg->get<kx::mod_data>(); }
     kx::mgr_audio& mgr() {
         if (!_started) {
-            env.reg->get<kx::mgr_audio>("kobaltix.mgr_audio").init();
+            env.reg->get<kx::mgr_audio>().init();
             _started = true;
         }
-        return env.reg->get<kx::mgr_audio>("kobaltix.mgr_audio");
+        return env.reg->get<kx::mgr_audio>();
     }
     std::string res(const std::string& name) const { return (env.root / "res" / name).string(); }
     const platform::recording_audio_service::play_record& last_play() const { return audio->plays.back(); }

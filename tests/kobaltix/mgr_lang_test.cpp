@@ -34,12 +34,12 @@ public:
     void table(const std::string& name, const json& t) { env.write_resource(name, t.dump()); }
     void raw_table(const std::string& name, const std::string& bytes) { env.write_resource(name, bytes); }
     void configured_language(const std::string& code) {
-        auto& data = env.reg->get<kx::mod_data>("kobaltix.mod_data");
+        auto& data = env.reg->get<kx::mod_data>();
         data.add_setting("appcfg", "", base_dir::documents, "");
         data.set("appcfg", "lang", code);
     }
     kx::mgr_lang& started() {
-        auto& lang = env.reg->get<kx::mgr_lang>("kobaltix.mgr_lang");
+        auto& lang = env.reg->get<kx::mgr_lang>();
         lang.init();
         return lang;
     }

@@ -134,7 +134,7 @@ protected:
         j.eng = env.eng.get();
         reg = std::make_unique<kx::registry>(*env);
         kx::register_framework_modules(*reg);
-        reg->get<kx::syscfg>("kobaltix.syscfg").init();
+        reg->get<kx::syscfg>().init();
         testing::internal::CaptureStderr();
     }
     ~popup_test() override {
@@ -142,7 +142,7 @@ protected:
         reg.reset();  // the dialogs go before the journal and the engine they use
     }
 
-    mgr_popup& popups() { return reg->get<mgr_popup>("kobaltix.mgr_popup"); }
+    mgr_popup& popups() { return reg->get<mgr_popup>(); }
 
     void open_screen() {
         env->scenes().register_scene("scn_under", [this] { return std::make_unique<rec_screen>(j); });
@@ -491,7 +491,7 @@ TEST_F(popup_test, stacked_dialogs_lie_newest_on_top_and_hear_the_broadcast_olde
     reg->bind("mgr_popup", reg->require("kobaltix.mgr_popup"));
     listen_from_now();
     auto ev = kx::make_kobaltix_event("kad", "banner_hide", {{"is_visible", false}, {"height", 0}});
-    reg->get<kx::mod_utils>("kobaltix.mod_utils").dispatch_event_to_all_scene_and_popup(ev);
+    reg->get<kx::mod_utils>().dispatch_event_to_all_scene_and_popup(ev);
     EXPECT_THAT(j.lines, ElementsAre("0 bus", "0 pop_a kobaltixEvent", "0 pop_b kobaltixEvent", "0 pop_b listener",
                                      "0 screen kobaltixEvent"));
 }
@@ -562,9 +562,9 @@ TEST_F(popup_test, a_dialog_that_cannot_be_loaded_logs_why_and_nothing_is_shown)
         test::engine_env fresh({}, ten_ms_frames());
         kx::registry r(*fresh);
         kx::register_framework_modules(r);
-        r.get<kx::syscfg>("kobaltix.syscfg").init();
+        r.get<kx::syscfg>().init();
         c.define(r);
-        auto& mgr = r.get<mgr_popup>("kobaltix.mgr_popup");
+        auto& mgr = r.get<mgr_popup>();
         fresh->scenes().register_scene("scn_under", [this] { return std::make_unique<rec_screen>(j); });
         fresh->scenes().goto_scene("scn_under");
         fresh->advance(10);

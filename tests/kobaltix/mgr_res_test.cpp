@@ -31,7 +31,7 @@ public:
         eng.reset();
     }
 
-    kx::mgr_res& res() { return reg->get<kx::mgr_res>("kobaltix.mgr_res"); }
+    kx::mgr_res& res() { return reg->get<kx::mgr_res>(); }
     std::string error_log() const { return kx_test::fw_env::slurp(data.path() + "/documents/error.log"); }
 
     // A picture of the given size, written as a real PNG.
@@ -170,7 +170,7 @@ TEST(mgr_res, framework_images_of_the_app_win_over_the_frameworks_own) {
     res_env::png(env.assets, "kobaltix/images/btn_close.png", 12, 12);
     res_env::png(env.app, "kobaltix_app/images/btn_close.png", 14, 14);
     auto& res = env.res();
-    auto& utils = env.reg->get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = env.reg->get<kx::mod_utils>();
 
     auto close = res.newImage(utils.get_kobaltix_image_path("btn_close.png"));
     EXPECT_EQ(close->natural_width, 14);

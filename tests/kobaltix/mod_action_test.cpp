@@ -55,9 +55,9 @@ protected:
         reg.reset();
     }
 
-    kx::mod_action& actions() { return reg->get<kx::mod_action>("kobaltix.mod_action"); }
-    kx::mod_data& store() { return reg->get<kx::mod_data>("kobaltix.mod_data"); }
-    kx::mod_iap& iap() { return reg->get<kx::mod_iap>("kobaltix.mod_iap"); }
+    kx::mod_action& actions() { return reg->get<kx::mod_action>(); }
+    kx::mod_data& store() { return reg->get<kx::mod_data>(); }
+    kx::mod_iap& iap() { return reg->get<kx::mod_iap>(); }
 
     static json msgbox(const std::string& title, json extra = json::object()) {
         json r = {{"type", "msgbox"}, {"title", title}, {"content", "about " + title},

@@ -28,10 +28,10 @@ protected:
 
     // The section as the start-up makes it, over a shipped default when one is written.
     kx::mod_ads_data& ads(kx::registry& reg) {
-        reg.get<kx::syscfg>("kobaltix.syscfg").init();
-        reg.get<kx::mod_data>("kobaltix.mod_data")
+        reg.get<kx::syscfg>().init();
+        reg.get<kx::mod_data>()
             .add_setting("ads", saved_name, platform::base_dir::caches, shipped_name);
-        return reg.get<kx::mod_ads_data>("kobaltix.mod_ads_data");
+        return reg.get<kx::mod_ads_data>();
     }
     kx::mod_ads_data& ads() { return ads(*env.reg); }
     // The same data folder read by a fresh framework: what was saved.

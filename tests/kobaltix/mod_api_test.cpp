@@ -39,9 +39,9 @@ struct api : ::testing::Test {
         kobaltix = kx::bootstrap(*env->reg);
         kobaltix->init();
     }
-    kx::mod_api& client() { return env->reg->get<kx::mod_api>("kobaltix.mod_api"); }
-    kx::mod_data& data() { return env->reg->get<kx::mod_data>("kobaltix.mod_data"); }
-    kx::kobaltix_private& priv() { return env->reg->get<kx::kobaltix_private>("kobaltix.kobaltix_private"); }
+    kx::mod_api& client() { return env->reg->get<kx::mod_api>(); }
+    kx::mod_data& data() { return env->reg->get<kx::mod_data>(); }
+    kx::kobaltix_private& priv() { return env->reg->get<kx::kobaltix_private>(); }
     nlohmann::json sys(const std::string& key) { return data().get("sys", key); }
     int64_t now_s() { return env->eng->clk().epoch_seconds(); }
     bool wait_idle() {
@@ -74,7 +74,7 @@ TEST_F(api, the_request_carries_every_field_escaped_in_order_and_is_signed) {
     const auto& r = seen[0];
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path, "/a/");
-    auto& u = env->reg->get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& u = env->reg->get<kx::mod_utils>();
     std::string expected = "a=7&v=2%2e0&av=115&d=" + kx::mod_utils::url_escape(u.get_device_id()) + "&t=2&dv=1&ot=1" +
                            "&m=Pixel%207&ln=en&ps=" + std::to_string(u.get_play_seconds()) + "&ml=0&lc=3&lb=5" +
                            "&as=2024%2d01%2d02%2003%3a04&ss=1&ai=99";

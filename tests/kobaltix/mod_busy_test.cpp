@@ -28,7 +28,7 @@ protected:
         fake = f.get();
         env.eng->set_dialogs(std::move(f));
     }
-    kx::mod_busy& busy() { return env.reg->get<kx::mod_busy>("kobaltix.mod_busy"); }
+    kx::mod_busy& busy() { return env.reg->get<kx::mod_busy>(); }
     size_t overlays() const { return count_ids(*env.eng->stage(), "kx_busy"); }
 
     fw_env env;
@@ -116,7 +116,7 @@ TEST_F(mod_busy_test, the_overlay_stays_through_a_scene_change) {
 
 TEST(mod_busy_on_simulator, the_simulator_spins_its_indicator_over_the_overlay_while_busy) {
     fw_env env;
-    auto& busy = env.reg->get<kx::mod_busy>("kobaltix.mod_busy");
+    auto& busy = env.reg->get<kx::mod_busy>();
     busy.set_busy(true);
     EXPECT_EQ(count_ids(*env.eng->native_layer(), platform::activity_indicator_id), 1u);
     busy.set_busy(false);

@@ -18,7 +18,7 @@ protected:
     kx::kobaltix_public& k() { return *w.kobaltix; }
     // The counters as the section file holds them now, read back as the next run would.
     nlohmann::json sys_file() {
-        return w.reg->get<kx::mod_utils>("kobaltix.mod_utils").read_file_jsnobj("sys.jsn", platform::base_dir::caches);
+        return w.reg->get<kx::mod_utils>().read_file_jsnobj("sys.jsn", platform::base_dir::caches);
     }
     alert_world w;
 };
@@ -67,7 +67,7 @@ TEST_F(item_counters, no_name_and_a_counter_stored_at_0_count_as_paid) {
 // stored, a start value that is no amount as none, an amount out of range adds nothing,
 // and no amount takes a counter below 0.
 TEST_F(item_counters, values_out_of_range_are_never_taken) {
-    auto& data = w.reg->get<kx::mod_data>("kobaltix.mod_data");
+    auto& data = w.reg->get<kx::mod_data>();
     for (nlohmann::json bad : {nlohmann::json(-5), nlohmann::json(-1e18), nlohmann::json(1e18), nlohmann::json("lots")}) {
         data.set("sys", "iap_v_point", bad);
         EXPECT_EQ(k().iap_get_var("point"), 100) << bad;
@@ -86,7 +86,7 @@ TEST_F(item_counters, values_out_of_range_are_never_taken) {
 
 TEST_F(item_counters, the_server_replacing_a_start_value_moves_only_counters_never_stored) {
     k().iap_set_var("point", 40);
-    auto& data = w.reg->get<kx::mod_data>("kobaltix.mod_data");
+    auto& data = w.reg->get<kx::mod_data>();
     data.set("appparams", "iap_vd_point", 500);
     data.set("appparams", "iap_vd_skip", 8);
     EXPECT_EQ(k().iap_get_var("point"), 40);

@@ -87,10 +87,10 @@ protected:
         alerts = dialogs.get();
         env->eng->set_dialogs(std::move(dialogs));
         if (define_plugin) env->reg->define(kx::mod_kxext::plugin_name, [f = fake](kx::registry&) { return f; });
-        env->reg->get<kx::syscfg>("kobaltix.syscfg").init();
+        env->reg->get<kx::syscfg>().init();
     }
-    kx::mod_kxext& kxext() { return env->reg->get<kx::mod_kxext>("kobaltix.mod_kxext"); }
-    kx::mod_utils& utils() { return env->reg->get<kx::mod_utils>("kobaltix.mod_utils"); }
+    kx::mod_kxext& kxext() { return env->reg->get<kx::mod_kxext>(); }
+    kx::mod_utils& utils() { return env->reg->get<kx::mod_utils>(); }
     std::string error_log() const { return fw_env::slurp(env->documents_file("error.log")); }
 
     std::unique_ptr<fw_env> env;
@@ -142,7 +142,7 @@ TEST_F(kxext_test, in_the_simulator_the_stored_texts_go_through_the_frameworks_s
     k.init();
     std::string text = "{\"point\": 120, \"name\": \"Zo\xc3\xab\"}";
     auto scrambled = k.string_encode(text);
-    EXPECT_EQ(scrambled, env->reg->get<kx::enc>("kobaltix.enc").encode(text));
+    EXPECT_EQ(scrambled, env->reg->get<kx::enc>().encode(text));
     EXPECT_NE(scrambled, text);
     EXPECT_EQ(k.string_decode(scrambled), text);
     EXPECT_THAT(fake->calls, ::testing::IsEmpty());
@@ -173,7 +173,7 @@ TEST_F(kxext_test, an_extension_that_fails_to_load_is_logged_and_the_substitutes
     env = std::make_unique<fw_env>(kx_test::on_device());
     env->reg->define(kx::mod_kxext::plugin_name,
                      [](kx::registry&) -> kx::module_ptr { throw std::runtime_error("no such library"); });
-    env->reg->get<kx::syscfg>("kobaltix.syscfg").init();
+    env->reg->get<kx::syscfg>().init();
     testing::internal::CaptureStderr();
     kxext().init();
     testing::internal::GetCapturedStderr();
@@ -284,7 +284,7 @@ TEST_F(kxext_test, with_no_video_loaded_the_error_alert_shows_and_the_callback_h
     start(kx_test::on_device());
     env->write_resource("kobaltix_app/lang/lang.jsn",
                         R"({"adserror_title": "Sorry", "adserror_message": "No video right now.", "adserror_button": "OK"})");
-    env->reg->get<kx::mgr_lang>("kobaltix.mgr_lang").init();
+    env->reg->get<kx::mgr_lang>().init();
     auto& k = kxext();
     k.init();
     fake->video_loaded = true;

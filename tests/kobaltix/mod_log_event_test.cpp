@@ -41,7 +41,7 @@ struct analytics_world : level_world {
     // debug_file: the build's debug file switches debug mode on.
     explicit analytics_world(platform::device_profile device, bool debug_file = false) : level_world(device) {
         if (debug_file) env.write_resource(kx::syscfg::debug_file, R"({"debug": 1})");
-        reg().get<kx::syscfg>("kobaltix.syscfg").init();
+        reg().get<kx::syscfg>().init();
         data().set("appparams", "flurry_id", "FLURRY-KEY");
         events().init();
     }
@@ -88,7 +88,7 @@ TEST(mod_log_event, on_a_device_events_go_to_the_service_started_with_the_apps_k
 TEST(mod_log_event, switching_debug_mode_on_moves_later_events_to_the_local_log) {
     analytics_world w(kx_test::on_device());
     w.facade().log_event("Before");
-    w.reg().get<kx::syscfg>("kobaltix.syscfg").set_debugmode(true);
+    w.reg().get<kx::syscfg>().set_debugmode(true);
     w.facade().log_event("After", {{"cmd", "debugon"}});
     ASSERT_EQ(w.analytics->events().size(), 1u);
     EXPECT_EQ(w.analytics->events()[0].name, "Before");
@@ -98,7 +98,7 @@ TEST(mod_log_event, switching_debug_mode_on_moves_later_events_to_the_local_log)
 TEST(mod_log_event, a_device_started_in_debug_mode_never_starts_the_service) {
     analytics_world w(kx_test::on_device(), true);
     w.facade().log_event("Backdoor");
-    w.reg().get<kx::syscfg>("kobaltix.syscfg").set_debugmode(false);
+    w.reg().get<kx::syscfg>().set_debugmode(false);
     w.facade().log_event("Later");
     EXPECT_FALSE(w.analytics->started());
     EXPECT_THAT(w.analytics->events(), IsEmpty());
@@ -111,8 +111,8 @@ TEST(mod_log_event, a_first_completion_reaches_the_native_extension_also_in_debu
         level_world w(kx_test::on_device());
         auto ext = std::make_shared<level_reporting_kxext>();
         w.reg().define(kx::mod_kxext::plugin_name, [ext](kx::registry&) { return ext; });
-        w.reg().get<kx::mod_kxext>("kobaltix.mod_kxext").init();
-        auto& cfg = w.reg().get<kx::syscfg>("kobaltix.syscfg");
+        w.reg().get<kx::mod_kxext>().init();
+        auto& cfg = w.reg().get<kx::syscfg>();
         cfg.init();
         if (debug) cfg.set_debugmode(true);
         w.events().init();

@@ -211,7 +211,7 @@ TEST(point_label_colour, the_older_graphics_centre_the_count_by_its_own_height) 
 
 TEST(point_title, names_one_coin_singular_and_anything_else_plural) {
     alert_world w;
-    auto& point = w.reg->get<kx::mod_point>("kobaltix.mod_point");
+    auto& point = w.reg->get<kx::mod_point>();
     EXPECT_EQ(point._get_point_title(1), "1 coin");
     EXPECT_EQ(point._get_point_title(5), "5 coins");
     EXPECT_EQ(point._get_point_title("1"), "1 coin");

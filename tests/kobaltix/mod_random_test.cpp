@@ -73,7 +73,7 @@ TEST(random_generator, ranges_hold_for_many_draws) {
 
 TEST(mod_random, the_shared_generator_starts_at_the_default_seed_and_can_be_seeded_with_the_time) {
     kx_test::fw_env env;
-    auto& mod = env.reg->get<kx::mod_random>("kobaltix.mod_random");
+    auto& mod = env.reg->get<kx::mod_random>();
     random_generator reference;
     EXPECT_EQ(mod.random(1, 100), reference.random(1, 100));
     mod.randomseed(7);

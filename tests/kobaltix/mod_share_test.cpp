@@ -99,7 +99,7 @@ struct share_world {
         reg.reset();
     }
 
-    kx::mod_share& share() { return reg->get<kx::mod_share>("kobaltix.mod_share"); }
+    kx::mod_share& share() { return reg->get<kx::mod_share>(); }
     kx::share_callback recorder() {
         return [this](const platform::event& ev) {
             heard.push_back("callback " + ev.phase + " " + ev.data.value("service_name", "") + " " +
@@ -183,7 +183,7 @@ TEST(mod_share_simulator, yes_completes_then_sends_the_result_100_ms_later) {
 TEST(mod_share_simulator, an_open_popup_hears_the_result_between_the_bus_and_the_screen) {
     share_world w;
     w.reg->define("pop_waiting", [&w](kx::registry&) { return std::make_shared<result_dialog>(w.heard); });
-    w.reg->get<kx::mgr_popup>("kobaltix.mgr_popup").show("pop_waiting");
+    w.reg->get<kx::mgr_popup>().show("pop_waiting");
     w.eng->advance(500);
     w.kobaltix->share_msg("scn_guess", share_world::options("facebook"), w.recorder());
     w.eng->advance(100);

@@ -53,7 +53,7 @@ struct device_env {
         reg.reset();
         eng.reset();
     }
-    mod_utils& utils() { return reg->get<mod_utils>("kobaltix.mod_utils"); }
+    mod_utils& utils() { return reg->get<mod_utils>(); }
 };
 
 // ---- codes
@@ -360,7 +360,7 @@ TEST_F(android_index, the_simulator_tests_files_directly_whatever_platform_it_pl
 class sys_figures : public ::testing::Test {
 protected:
     sys_figures() { data().add_setting("sys", "", base_dir::caches, ""); }
-    kx::mod_data& data() { return env.reg->get<kx::mod_data>("kobaltix.mod_data"); }
+    kx::mod_data& data() { return env.reg->get<kx::mod_data>(); }
     int64_t now_s() { return env.eng->clk().epoch_seconds(); }
     device_env env;
 };
@@ -409,7 +409,7 @@ TEST(sys_figures_banner, a_stored_banner_height_wins_on_every_device) {
     };
     for (const auto& c : cases) {
         device_env env(c.device, c.w, c.h);
-        auto& data = env.reg->get<kx::mod_data>("kobaltix.mod_data");
+        auto& data = env.reg->get<kx::mod_data>();
         data.add_setting("sys", "", base_dir::caches, "");
         data.set("sys", "banner_height", 50);
         EXPECT_EQ(env.utils().get_smartbanner_height(), 50) << c.device.store;

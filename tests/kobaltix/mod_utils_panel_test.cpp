@@ -15,7 +15,7 @@ struct piece_place {
 
 class nine_slice : public ::testing::Test {
 protected:
-    kx::mod_utils& utils() { return env.reg->get<kx::mod_utils>("kobaltix.mod_utils"); }
+    kx::mod_utils& utils() { return env.reg->get<kx::mod_utils>(); }
     static std::vector<piece_place> places(const platform::group& panel) {
         std::vector<piece_place> out;
         for (const auto& child : panel.children()) {

@@ -17,7 +17,7 @@ using ::testing::MatchesRegex;
 class mod_utils_test : public ::testing::Test {
 protected:
     mod_utils_test() : env(kx_test::on_device()) {
-        env.reg->get<kx::syscfg>("kobaltix.syscfg").init();
+        env.reg->get<kx::syscfg>().init();
         testing::internal::CaptureStderr();
     }
     ~mod_utils_test() override { testing::internal::GetCapturedStderr(); }
@@ -29,7 +29,7 @@ protected:
             if (!piece.empty()) lines.push_back(piece);
         return lines;
     }
-    kx::mod_utils& utils() { return env.reg->get<kx::mod_utils>("kobaltix.mod_utils"); }
+    kx::mod_utils& utils() { return env.reg->get<kx::mod_utils>(); }
 
     fw_env env;
 };

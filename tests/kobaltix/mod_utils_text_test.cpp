@@ -182,7 +182,7 @@ TEST(utils_functions, hook_func_wraps_the_old_function_and_gives_the_wrapper_res
 
 TEST(utils_clock, utc_time_and_graphics_generation_come_from_the_engine) {
     kx_test::fw_env env;
-    auto& utils = env.reg->get<mod_utils>("kobaltix.mod_utils");
+    auto& utils = env.reg->get<mod_utils>();
     EXPECT_EQ(utils.get_curr_utc_time(), "20231114221320");  // 1700000000 s
     env.set_time(61'000);
     EXPECT_EQ(utils.get_curr_utc_time(), "20231114221421");

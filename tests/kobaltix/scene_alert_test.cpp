@@ -232,7 +232,7 @@ TEST_F(alert_dialog, a_failing_callback_is_logged_and_the_dialog_still_closes) {
     w.tap("btn_3");
     w.eng->advance(60);
     EXPECT_TRUE(gone());
-    auto& log = w.reg->get<kx::log>("kobaltix.log");
+    auto& log = w.reg->get<kx::log>();
     EXPECT_THAT(platform::file_system::read_all(log.error_log_file()).value_or(""), HasSubstr("callback broke"));
 }
 

@@ -52,8 +52,8 @@ TEST_F(scrambler_tool, the_framework_reads_what_the_tool_wrote) {
     auto plain = file("plain.jsn", "\xEF\xBB\xBF" + authored);
     kx_test::fw_env env(kx_test::on_device());
     ASSERT_EQ(run_tool({"encode", plain, "-o", env.documents_file("table.jsn")}).code, kx::tool_ok);
-    env.reg->get<kx::syscfg>("kobaltix.syscfg").init();
-    auto& utils = env.reg->get<kx::mod_utils>("kobaltix.mod_utils");
+    env.reg->get<kx::syscfg>().init();
+    auto& utils = env.reg->get<kx::mod_utils>();
     EXPECT_EQ(utils.read_file_jsnobj("table.jsn", platform::base_dir::documents), nlohmann::json::parse(authored));
     ASSERT_TRUE(utils.write_file_jsnobj("saved.jsn", platform::base_dir::documents, {{"point", 7}}));
     auto decoded = run_tool({"decode", env.documents_file("saved.jsn")});

@@ -24,7 +24,7 @@ struct startup : ::testing::Test {
         kobaltix = kx::bootstrap(*env->reg);
         kobaltix->init(migrate);
     }
-    kx::mod_data& data() { return env->reg->get<kx::mod_data>("kobaltix.mod_data"); }
+    kx::mod_data& data() { return env->reg->get<kx::mod_data>(); }
     nlohmann::json sys(const std::string& key) { return data().get("sys", key); }
     void system(const std::string& type) { env->eng->system_event(type); }
     // Time passes with no frames run: the app is in the background or idle.
@@ -76,7 +76,7 @@ TEST_F(startup, a_resume_after_more_than_120_seconds_is_a_new_session) {
 
 TEST_F(startup, play_seconds_count_the_foreground_only) {
     start();
-    auto& utils = env->reg->get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = env->reg->get<kx::mod_utils>();
     system("applicationStart");
     wait_s(30);
     EXPECT_EQ(utils.get_play_seconds(), 30);
@@ -210,7 +210,7 @@ TEST_F(startup, an_open_popup_takes_the_back_key_before_the_scene) {
         env->reg->define(takes ? "pop_takes" : "pop_deaf", [&popup_presses, takes](kx::registry&) {
             return std::make_shared<back_dialog>(takes, popup_presses);
         });
-    auto& popups = env->reg->get<kx::mgr_popup>("kobaltix.mgr_popup");
+    auto& popups = env->reg->get<kx::mgr_popup>();
     popups.show("pop_deaf");
     env->eng->advance(100);
     EXPECT_TRUE(env->eng->key_event("back", "up"));

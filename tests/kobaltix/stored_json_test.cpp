@@ -23,12 +23,12 @@ std::string scrambled(const std::string& text) { return "zzz" + kx::scrambler().
 class stored_json : public ::testing::Test {
 protected:
     explicit stored_json(platform::device_profile device = kx_test::on_device()) : env(device) {
-        env.reg->get<kx::syscfg>("kobaltix.syscfg").init();
+        env.reg->get<kx::syscfg>().init();
         testing::internal::CaptureStderr();
     }
     ~stored_json() override { testing::internal::GetCapturedStderr(); }
 
-    kx::mod_utils& utils() { return env.reg->get<kx::mod_utils>("kobaltix.mod_utils"); }
+    kx::mod_utils& utils() { return env.reg->get<kx::mod_utils>(); }
     std::string error_log() const { return fw_env::slurp(env.documents_file("error.log")); }
     void write_document(const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(platform::file_system::write_atomic(env.documents_file(name), bytes));
@@ -53,14 +53,14 @@ TEST_P(stored_json_reader, reads_every_form_and_reads_anything_else_as_null) {
     platform::device_profile device = kx_test::on_device();
     device.environment = environment;
     fw_env env(device);
-    auto& cfg = env.reg->get<kx::syscfg>("kobaltix.syscfg");
+    auto& cfg = env.reg->get<kx::syscfg>();
     cfg.init();
     ASSERT_EQ(cfg.debug(), std::string(environment) == "simulator");
     if (c.bytes) {
         ASSERT_TRUE(platform::file_system::write_atomic(env.documents_file("f.jsn"), *c.bytes));
     }
     testing::internal::CaptureStderr();
-    auto value = env.reg->get<kx::mod_utils>("kobaltix.mod_utils").read_file_jsnobj("f.jsn", base_dir::documents);
+    auto value = env.reg->get<kx::mod_utils>().read_file_jsnobj("f.jsn", base_dir::documents);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(value, c.expected);
     auto log = fw_env::slurp(env.documents_file("error.log"));
@@ -168,11 +168,11 @@ TEST_F(stored_json_debug, in_debug_mode_the_writer_writes_plain_json) {
 
 TEST(stored_json_mode, a_file_written_in_one_mode_reads_in_the_other) {
     fw_env debug_env;  // the simulator: debug mode
-    debug_env.reg->get<kx::syscfg>("kobaltix.syscfg").init();
-    auto& debug_utils = debug_env.reg->get<kx::mod_utils>("kobaltix.mod_utils");
+    debug_env.reg->get<kx::syscfg>().init();
+    auto& debug_utils = debug_env.reg->get<kx::mod_utils>();
     fw_env device_env(kx_test::on_device());
-    device_env.reg->get<kx::syscfg>("kobaltix.syscfg").init();
-    auto& device_utils = device_env.reg->get<kx::mod_utils>("kobaltix.mod_utils");
+    device_env.reg->get<kx::syscfg>().init();
+    auto& device_utils = device_env.reg->get<kx::mod_utils>();
 
     auto plain = debug_utils.jsn_zzz_encode(sample);
     auto mixed = device_utils.jsn_zzz_encode(sample);
@@ -183,14 +183,14 @@ TEST(stored_json_mode, a_file_written_in_one_mode_reads_in_the_other) {
 
 TEST(stored_json_mode, before_the_debug_configuration_ran_the_writer_scrambles) {
     fw_env env;
-    auto& utils = env.reg->get<kx::mod_utils>("kobaltix.mod_utils");
+    auto& utils = env.reg->get<kx::mod_utils>();
     EXPECT_TRUE(utils.jsn_zzz_encode(sample).starts_with("zzz"));
 }
 
 TEST(stored_json_mode, a_scrambled_debug_file_switches_debug_mode_on_a_device) {
     fw_env env(kx_test::on_device());
     env.write_resource(kx::syscfg::debug_file, scrambled(bom + R"({"debug": true})"));
-    auto& cfg = env.reg->get<kx::syscfg>("kobaltix.syscfg");
+    auto& cfg = env.reg->get<kx::syscfg>();
     cfg.init();
     EXPECT_EQ(cfg.debug(), true);
     EXPECT_EQ(cfg.debug_file_value(), true);
@@ -200,8 +200,8 @@ TEST(stored_json_mode, the_builds_own_key_scrambles_and_reads_its_files) {
     fw_env env(kx_test::on_device());
     env.eng->settings["storage_key"] = "a build of its own";
     env.eng->settings["storage_constant"] = 5;
-    env.reg->get<kx::syscfg>("kobaltix.syscfg").init();
-    auto& utils = env.reg->get<kx::mod_utils>("kobaltix.mod_utils");
+    env.reg->get<kx::syscfg>().init();
+    auto& utils = env.reg->get<kx::mod_utils>();
     ASSERT_TRUE(utils.write_file_jsnobj("w.jsn", base_dir::documents, sample));
     auto bytes = fw_env::slurp(env.documents_file("w.jsn"));
     EXPECT_EQ(kx::scrambler("a build of its own", 5).decode(bytes.substr(3)), sample.dump());

@@ -25,7 +25,7 @@ TEST_P(syscfg_debug_mode, is_settled_at_init) {
     d.environment = c.environment;
     fw_env env(d);
     if (c.debug_file) env.write_resource(kx::syscfg::debug_file, *c.debug_file);
-    auto& cfg = env.reg->get<kx::syscfg>("kobaltix.syscfg");
+    auto& cfg = env.reg->get<kx::syscfg>();
     EXPECT_FALSE(cfg.debug().has_value()) << "nothing is known before init";
     cfg.init();
     EXPECT_EQ(cfg.debug(), c.expected);
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(syscfg, the_console_switch_turns_debug_on_at_once_and_for_the_run) {
     fw_env env(kx_test::on_device());
-    auto& cfg = env.reg->get<kx::syscfg>("kobaltix.syscfg");
+    auto& cfg = env.reg->get<kx::syscfg>();
     cfg.init();
     ASSERT_EQ(cfg.debug(), false);
     cfg.set_debugmode(true);
@@ -59,7 +59,7 @@ TEST(syscfg, the_console_switch_turns_debug_on_at_once_and_for_the_run) {
 TEST(syscfg, the_console_switch_wins_over_the_debug_file) {
     fw_env env(kx_test::on_device());
     env.write_resource(kx::syscfg::debug_file, R"({"debug": true})");
-    auto& cfg = env.reg->get<kx::syscfg>("kobaltix.syscfg");
+    auto& cfg = env.reg->get<kx::syscfg>();
     cfg.init();
     cfg.set_debugmode(false);
     EXPECT_EQ(cfg.debug(), false);
@@ -71,13 +71,13 @@ TEST(syscfg, init_takes_simulator_and_graphics_from_the_device_profile) {
     auto d = kx_test::on_device();
     d.build = "2012.2800";
     fw_env env(d);
-    auto& cfg = env.reg->get<kx::syscfg>("kobaltix.syscfg");
+    auto& cfg = env.reg->get<kx::syscfg>();
     cfg.init();
     EXPECT_FALSE(cfg.simulator());
     EXPECT_FALSE(cfg.graphic2());
 
     fw_env sim;
-    auto& sim_cfg = sim.reg->get<kx::syscfg>("kobaltix.syscfg");
+    auto& sim_cfg = sim.reg->get<kx::syscfg>();
     sim_cfg.init();
     EXPECT_TRUE(sim_cfg.simulator());
     EXPECT_TRUE(sim_cfg.graphic2());  // the default build text is 2015.2731

@@ -43,7 +43,7 @@ protected:
     }
     kx::timeline* running(const kx::tui_node_ptr& root) { return dynamic_cast<kx::timeline*>(root->_timeline.get()); }
     void advance_to(int64_t ms) { env.advance(ms - env.env.eng->now()); }
-    kx::c_timeline& timelines() { return env.env.reg->get<kx::c_timeline>("kobaltix.c_timeline"); }
+    kx::c_timeline& timelines() { return env.env.reg->get<kx::c_timeline>(); }
 
     kx_test::tui_env env;
     std::vector<std::string> results;

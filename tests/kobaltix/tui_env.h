@@ -60,8 +60,8 @@ public:
                            nlohmann::json{{"options", {{"frames", frames}}}, {"names", table}}.dump());
     }
 
-    kx::mgr_tui& tui() { return env.reg->get<kx::mgr_tui>("kobaltix.mgr_tui"); }
-    kx::mod_utils& utils() { return env.reg->get<kx::mod_utils>("kobaltix.mod_utils"); }
+    kx::mgr_tui& tui() { return env.reg->get<kx::mgr_tui>(); }
+    kx::mod_utils& utils() { return env.reg->get<kx::mod_utils>(); }
 
     kx::tui_node_ptr load(const std::string& name, kx::tui_handler handler = {}, kx::tui_options_ptr options = nullptr) {
         auto root = tui().loadtui(name, std::move(handler), std::move(options));

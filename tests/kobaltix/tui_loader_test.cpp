@@ -19,7 +19,7 @@ class tui_loader : public testing::Test {
 protected:
     kx::mgr_lang& strings(const json& table) {
         env.env.write_resource("kobaltix_app/lang/lang.jsn", table.dump());
-        auto& lang = env.env.reg->get<kx::mgr_lang>("kobaltix.mgr_lang");
+        auto& lang = env.env.reg->get<kx::mgr_lang>();
         lang.init();
         return lang;
     }
@@ -37,7 +37,7 @@ TEST_F(tui_loader, two_loads_read_the_file_once_and_give_independent_trees) {
     a->find("lbl")->setText("changed");
     EXPECT_EQ(b->find("lbl")->getText(), "first");
     // The cache keeps the decoded document under the path as asked, with its name in it.
-    auto& cache = env.env.reg->get<kx::mgr_res>("kobaltix.mgr_res").tuistoredResource;
+    auto& cache = env.env.reg->get<kx::mgr_res>().tuistoredResource;
     ASSERT_TRUE(cache.count("twice.tui"));
     EXPECT_EQ(cache["twice.tui"]["filename"], "twice");
 }

@@ -160,7 +160,7 @@ TEST_F(tui_older, buttons_go_straight_to_the_handler_behind_half_a_second) {
 
 TEST_F(tui_older, nested_layouts_are_built_by_the_older_loader_and_labels_translated) {
     env.env.write_resource("kobaltix_app/lang/lang.jsn", json{{"inner.root.lbl", "translated"}}.dump());
-    env.env.reg->get<kx::mgr_lang>("kobaltix.mgr_lang").init();
+    env.env.reg->get<kx::mgr_lang>().init();
     json inner = older({node("label", "lbl", {{"text", "x"}, {"boxsize", {50, 20}}}), node("container", "clip")});
     inner["ver"] = 3;  // not looked at inside an older file
     env.layout("inner.tui", inner);

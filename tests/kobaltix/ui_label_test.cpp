@@ -10,7 +10,7 @@ using nlohmann::json;
 
 class ui_label_test : public testing::Test {
 protected:
-    kx::ui_label& labels() { return env.reg->get<kx::ui_label>("kobaltix.ui_label"); }
+    kx::ui_label& labels() { return env.reg->get<kx::ui_label>(); }
     std::shared_ptr<kx::boxed_label> make(const json& entry) {
         return labels().newLabel(kx::label_params::from_json(entry));
     }

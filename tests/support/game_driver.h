@@ -85,7 +85,7 @@ public:
     kx::registry& modules() { return _app->modules(); }
     kx::kobaltix_public& fw() { return *modules().bound_as<kx::kobaltix_public>("kobaltix"); }
     game::mgr_game& games() { return modules().get<game::mgr_game>("mgr_game"); }
-    kx::mgr_popup& popups() { return modules().get<kx::mgr_popup>("kobaltix.mgr_popup"); }
+    kx::mgr_popup& popups() { return modules().get<kx::mgr_popup>(); }
 
     // Moves the virtual time; every wait and touch of the driver goes through it. A bench that
     // times each frame puts its own stepping in advance_by.
@@ -236,7 +236,7 @@ public:
     // The guide round plays while no guide round was ever solved and the stage has one.
     std::optional<std::string> guide_answer(int stageid) {
         if (is_set(app_value("noFirstUser"))) return std::nullopt;
-        auto guide = modules().get<kx::mgr_res>("kobaltix.mgr_res").readObjfromFile("dat/guide.jsn");
+        auto guide = modules().get<kx::mgr_res>().readObjfromFile("dat/guide.jsn");
         auto key = std::to_string(stageid);
         if (!guide.is_object() || !guide.contains(key) || !guide[key].contains("title")) return std::nullopt;
         std::string title = guide[key]["title"].get<std::string>(), typed;

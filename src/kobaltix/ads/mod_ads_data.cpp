@@ -45,7 +45,7 @@ ad_record ad_record::from_json(const nlohmann::json& j) {
 }
 
 mod_ads_data::mod_ads_data(registry& reg)
-    : _data(reg.get<mod_data>("kobaltix.mod_data")), _log(reg.get<log>("kobaltix.log")) {}
+    : _data(reg.get<mod_data>()), _log(reg.get<log>()) {}
 
 bool mod_ads_data::is_list_name(const std::string& name) {
     return std::find(list_names.begin(), list_names.end(), name) != list_names.end();

@@ -41,6 +41,7 @@ int64_t ad_priority(const nlohmann::json& record);
 
 class mod_ads_data : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_ads_data";
     static constexpr const char* section_name = "ads";
     static constexpr std::array<const char*, 9> list_names = {"banner", "screen", "more",     "task",   "xbar",
                                                               "embed",  "complete", "rate", "message"};

@@ -12,8 +12,8 @@
 namespace kx {
 
 mod_ads_utils::mod_ads_utils(registry& reg)
-    : _engine(reg.engine()), _utils(reg.get<mod_utils>("kobaltix.mod_utils")),
-      _appinfo(reg.get<mod_appinfo>("kobaltix.mod_appinfo")), _log(reg.get<log>("kobaltix.log")) {}
+    : _engine(reg.engine()), _utils(reg.get<mod_utils>()),
+      _appinfo(reg.get<mod_appinfo>()), _log(reg.get<log>()) {}
 
 std::optional<std::string> mod_ads_utils::ad_url(const nlohmann::json& record) {
     std::optional<std::string> base = to_text(field(_engine.settings, "server"));

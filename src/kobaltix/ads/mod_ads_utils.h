@@ -18,6 +18,7 @@ class mod_utils;
 
 class mod_ads_utils : public module, public ad_links {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_ads_utils";
     explicit mod_ads_utils(registry& reg);
 
     // The server base address followed by "/l/?" and the link's fields; nothing when the

@@ -4,7 +4,7 @@
 
 namespace kx {
 
-null_ads_hub::null_ads_hub(registry& reg) : _utils(reg.get<mod_utils>("kobaltix.mod_utils")) {}
+null_ads_hub::null_ads_hub(registry& reg) : _utils(reg.get<mod_utils>()) {}
 
 void null_ads_hub::show_rate_after_use(const ad_scene*, const std::string&, const ad_params& params) { go_on(params); }
 

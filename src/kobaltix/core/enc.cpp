@@ -67,7 +67,7 @@ configured_scrambler scrambler_from_settings(const nlohmann::json& settings) {
     return {scrambler(std::move(key), constant), std::move(problems)};
 }
 
-enc::enc(registry& reg) : _engine(reg.engine()), _log(reg.get<log>("kobaltix.log")) {}
+enc::enc(registry& reg) : _engine(reg.engine()), _log(reg.get<log>()) {}
 
 void enc::prepair_key() {
     if (_scrambler) return;

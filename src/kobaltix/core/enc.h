@@ -58,6 +58,7 @@ configured_scrambler scrambler_from_settings(const nlohmann::json& settings);
 
 class enc : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.enc";
     explicit enc(registry& reg);
 
     // Settles the key and the constant from the engine's settings, once; later calls do

@@ -87,7 +87,7 @@ bool equals_ignoring_case(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-log::log(registry& reg) : _engine(reg.engine()), _cfg(reg.get<syscfg>("kobaltix.syscfg")) {
+log::log(registry& reg) : _engine(reg.engine()), _cfg(reg.get<syscfg>()) {
     // Debug mode is not known yet while the modules load, so as things stand the debug
     // log is never started afresh and only grows.
     if (is_debug_on()) reset_log_file(debug_log_file());

@@ -33,6 +33,7 @@ struct log_first {
 
 class log : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.log";
     // How deep tables are dumped by default.
     static constexpr int table_depth = 3;
 

@@ -4,7 +4,7 @@
 
 namespace kx {
 
-mod_appinfo::mod_appinfo(registry& reg) : _data(reg.get<mod_data>("kobaltix.mod_data")) {}
+mod_appinfo::mod_appinfo(registry& reg) : _data(reg.get<mod_data>()) {}
 
 nlohmann::json mod_appinfo::get_appinfo(const std::string& key) const { return _data.get("appcfg", key); }
 

@@ -14,6 +14,7 @@ class mod_data;
 
 class mod_appinfo : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_appinfo";
     explicit mod_appinfo(registry& reg);
 
     void init() {}

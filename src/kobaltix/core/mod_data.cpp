@@ -9,7 +9,7 @@
 namespace kx {
 
 mod_data::mod_data(registry& reg)
-    : _utils(reg.get<mod_utils>("kobaltix.mod_utils")), _log(reg.get<log>("kobaltix.log")) {}
+    : _utils(reg.get<mod_utils>()), _log(reg.get<log>()) {}
 
 namespace {
 

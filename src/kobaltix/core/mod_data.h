@@ -27,6 +27,7 @@ class mod_utils;
 
 class mod_data : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_data";
     explicit mod_data(registry& reg);
 
     void init() {}

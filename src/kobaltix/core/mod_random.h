@@ -40,6 +40,7 @@ private:
 
 class mod_random : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_random";
     explicit mod_random(registry& reg);
 
     // A new generator; without a seed, the default one.

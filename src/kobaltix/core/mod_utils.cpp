@@ -16,7 +16,7 @@ platform::event make_kobaltix_event(const std::string& phase, const std::string&
 }
 
 mod_utils::mod_utils(registry& reg)
-    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>("kobaltix.log")),
+    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>()),
       _self(std::make_shared<mod_utils*>(this)) {}
 
 mod_utils::~mod_utils() = default;

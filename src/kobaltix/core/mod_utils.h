@@ -66,6 +66,7 @@ struct panel_options {
 
 class mod_utils : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_utils";
     static constexpr int64_t press_window_ms = 500;
     static constexpr int64_t release_window_ms = 1500;
     static constexpr int64_t tap_window_ms = 500;

@@ -153,7 +153,7 @@ namespace kx {
 
 nlohmann::json mod_utils::sys_value(const std::string& key) {
     if (!_registry.is_known("kobaltix.mod_data")) return nullptr;
-    auto& data = _registry.get<mod_data>("kobaltix.mod_data");
+    auto& data = _registry.get<mod_data>();
     // Before the start-up made the sections nothing is stored yet, which is no mistake.
     return data.has_section("sys") ? data.get("sys", key) : nlohmann::json();
 }

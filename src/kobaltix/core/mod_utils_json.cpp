@@ -181,7 +181,7 @@ nlohmann::json mod_utils::read_file_jsnobj(const std::string& name, platform::ba
 std::string mod_utils::jsn_zzz_encode(const nlohmann::json& value) {
     // A stored text that is not valid UTF-8 must not make the whole file unwritable.
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (_registry.get<syscfg>("kobaltix.syscfg").debug().value_or(false)) return text;
+    if (_registry.get<syscfg>().debug().value_or(false)) return text;
     return std::string(scrambled_mark) + kxext().string_encode(text);
 }
 

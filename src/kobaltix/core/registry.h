@@ -86,6 +86,11 @@ public:
     module_ptr require(const std::string& name);
 
     // Typed access: throws module_error when the module is missing, empty or of another type.
+    // Without a name, the module's own (T::module_name).
+    template <class T>
+    T& get() {
+        return get<T>(T::module_name);
+    }
     template <class T>
     T& get(const std::string& name) {
         module_ptr mod = require(name);

@@ -28,7 +28,7 @@ void syscfg::init() {
 
 void syscfg::read_debug_file() {
     if (!_engine.files().find_resource(debug_file)) return;
-    auto doc = _registry.get<mod_utils>("kobaltix.mod_utils").read_file_jsnobj(debug_file);
+    auto doc = _registry.get<mod_utils>().read_file_jsnobj(debug_file);
     if (doc.is_object() && doc.contains("debug")) _debug_file_value = doc["debug"];
 }
 

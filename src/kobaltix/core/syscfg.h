@@ -12,6 +12,7 @@ namespace kx {
 
 class syscfg : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.syscfg";
     // In the resource directory; its key "debug" switches debug mode on a device.
     static constexpr const char* debug_file = "kobaltix_app/debug.jsn";
 

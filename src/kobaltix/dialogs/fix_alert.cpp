@@ -6,7 +6,7 @@
 namespace kx {
 
 fix_alert::fix_alert(registry& reg)
-    : _engine(reg.engine()), _log(reg.get<log>("kobaltix.log")), _utils(reg.get<mod_utils>("kobaltix.mod_utils")),
+    : _engine(reg.engine()), _log(reg.get<log>()), _utils(reg.get<mod_utils>()),
       _self(std::make_shared<fix_alert*>(this)) {}
 
 void fix_alert::init() {

@@ -18,6 +18,7 @@ class mod_utils;
 
 class fix_alert : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.fix_alert";
     explicit fix_alert(registry& reg);
 
     // Puts the queue in the place of the platform's alert operation; a second call does nothing.

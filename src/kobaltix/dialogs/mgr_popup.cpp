@@ -133,8 +133,8 @@ std::optional<view_pose> mgr_popup::hide_pose(const std::string& effect, double 
 // ---- the module
 
 mgr_popup::mgr_popup(registry& reg)
-    : _reg(reg), _engine(reg.engine()), _log(reg.get<log>("kobaltix.log")),
-      _utils(reg.get<mod_utils>("kobaltix.mod_utils")), _w(_engine.content_width()), _h(_engine.content_height()),
+    : _reg(reg), _engine(reg.engine()), _log(reg.get<log>()),
+      _utils(reg.get<mod_utils>()), _w(_engine.content_width()), _h(_engine.content_height()),
       _self(std::make_shared<mgr_popup*>(this)) {
     // Made now, so it lies above the scene layer and every screen shown later.
     _popup_layer = _engine.stage()->make<platform::group>();

@@ -53,6 +53,7 @@ struct view_pose {
 
 class mgr_popup : public module, public popup_broadcast {
 public:
+    static constexpr const char* module_name = "kobaltix.mgr_popup";
     static constexpr int64_t no_effect_delay_ms = 50;
     static constexpr double faint_alpha = 0.01;  // "invisible" yet still drawn and touched
 

@@ -43,8 +43,8 @@ mgr_tutorial::~mgr_tutorial() {
     if (_overlay) take_down();
 }
 
-mgr_res& mgr_tutorial::res() { return _reg.get<mgr_res>("kobaltix.mgr_res"); }
-mod_utils& mgr_tutorial::utils() { return _reg.get<mod_utils>("kobaltix.mod_utils"); }
+mgr_res& mgr_tutorial::res() { return _reg.get<mgr_res>(); }
+mod_utils& mgr_tutorial::utils() { return _reg.get<mod_utils>(); }
 
 void mgr_tutorial::doGuide(const tui_node_ptr& root, const std::string& file, const popup_options& options) {
     _step = 1;

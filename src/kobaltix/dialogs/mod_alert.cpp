@@ -12,14 +12,14 @@ nlohmann::json alert_params::to_json(int64_t callback_id) const {
     return p;
 }
 
-mod_alert::mod_alert(registry& reg) : _reg(reg), _log(reg.get<log>("kobaltix.log")) {}
+mod_alert::mod_alert(registry& reg) : _reg(reg), _log(reg.get<log>()) {}
 
 mgr_popup* mod_alert::popups() {
     // The popup manager is found when an alert is shown, never built with this module:
     // a game that brings its own manager must not get the framework's as well.
     if (_reg.is_bound("mgr_popup")) return _reg.bound_as<mgr_popup>("mgr_popup");
     if (!_reg.is_known("kobaltix.mgr_popup")) return nullptr;
-    return &_reg.get<mgr_popup>("kobaltix.mgr_popup");
+    return &_reg.get<mgr_popup>();
 }
 
 void mod_alert::show_alert(const std::string& title, const std::string& content, std::vector<std::string> buttons,

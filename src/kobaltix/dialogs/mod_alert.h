@@ -47,6 +47,7 @@ struct alert_params {
 
 class mod_alert : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_alert";
     static constexpr const char* dialog_name = "kobaltix.scene_alert";
     static constexpr double bgalpha = 0.5;
 

@@ -10,6 +10,7 @@ namespace kx {
 
 class mod_busy : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_busy";
     explicit mod_busy(registry& reg);
     ~mod_busy() override;
 

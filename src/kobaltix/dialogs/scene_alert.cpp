@@ -26,17 +26,17 @@ std::vector<std::string> texts_of(const nlohmann::json& list) {
 
 }  // namespace
 
-scene_alert::scene_alert(registry& reg) : _reg(reg), _utils(reg.get<mod_utils>("kobaltix.mod_utils")) {}
+scene_alert::scene_alert(registry& reg) : _reg(reg), _utils(reg.get<mod_utils>()) {}
 
 mgr_popup* scene_alert::popups() {
     if (_reg.is_bound("mgr_popup")) return _reg.bound_as<mgr_popup>("mgr_popup");
     if (!_reg.is_known("kobaltix.mgr_popup")) return nullptr;
-    return &_reg.get<mgr_popup>("kobaltix.mgr_popup");
+    return &_reg.get<mgr_popup>();
 }
 
 void scene_alert::create_scene(scene_event& ev) {
     const nlohmann::json& params = field(ev.data, "params");
-    auto& tui = _reg.get<mgr_tui>("kobaltix.mgr_tui");
+    auto& tui = _reg.get<mgr_tui>();
     std::string path = _utils.get_kobaltix_tui_path(layout_file);
 
     // The layout's buttons live inside this dialog's own view; they hold it weakly, so a
@@ -57,7 +57,7 @@ void scene_alert::create_scene(scene_event& ev) {
     set_text("lbl_title", title);
     set_text("lbl_content", text_or(field(params, "content")));
     fit_panel(!title.empty());
-    _onComplete = _reg.get<mod_alert>("kobaltix.mod_alert").claim_callback(field(params, "onComplete"));
+    _onComplete = _reg.get<mod_alert>().claim_callback(field(params, "onComplete"));
     std::vector<std::string> texts = texts_of(field(params, "buttons"));
     _buttons_num = texts.size();
     if (_root) show_buttons(texts);
@@ -196,7 +196,7 @@ void scene_alert::play_click() {
     if (_reg.is_bound("mgr_audio"))
         audio = _reg.bound_as<mgr_audio>("mgr_audio");
     else if (_reg.is_known("kobaltix.mgr_audio"))
-        audio = &_reg.get<mgr_audio>("kobaltix.mgr_audio");
+        audio = &_reg.get<mgr_audio>();
     if (audio) audio->playSound(click_sound);
 }
 

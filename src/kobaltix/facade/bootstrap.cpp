@@ -43,6 +43,12 @@ void define_module(registry& reg, const char* name) {
     reg.define(name, [](registry& r) { return std::make_shared<T>(r); });
 }
 
+// Under the module's own name.
+template <class T>
+void define_module(registry& reg) {
+    define_module<T>(reg, T::module_name);
+}
+
 void bind_managers(registry& reg) {
     for (const auto& mgr : overridable_managers) {
         if (auto mine = reg.bound(mgr.name)) {
@@ -56,41 +62,41 @@ void bind_managers(registry& reg) {
 }  // namespace
 
 void register_framework_modules(registry& reg) {
-    define_module<syscfg>(reg, "kobaltix.syscfg");
-    define_module<log>(reg, "kobaltix.log");
-    define_module<mod_utils>(reg, "kobaltix.mod_utils");
-    define_module<mod_random>(reg, "kobaltix.mod_random");
-    define_module<mod_imagesheet>(reg, "kobaltix.mod_imagesheet");
-    define_module<mgr_res>(reg, "kobaltix.mgr_res");
-    define_module<mgr_lang>(reg, "kobaltix.mgr_lang");
-    define_module<mgr_level>(reg, "kobaltix.mgr_level");
-    define_module<mgr_levelhelper>(reg, "kobaltix.mgr_levelhelper");
-    define_module<mod_log_event>(reg, "kobaltix.mod_log_event");
-    define_module<mod_api>(reg, "kobaltix.mod_api");
-    define_module<ui_label>(reg, "kobaltix.ui_label");
-    define_module<mgr_tui>(reg, "kobaltix.mgr_tui");
-    define_module<mgr_tui_0>(reg, "kobaltix.mgr_tui_0");
-    define_module<c_timeline>(reg, "kobaltix.c_timeline");
-    define_module<mgr_audio>(reg, "kobaltix.mgr_audio");
-    define_module<fix_alert>(reg, "kobaltix.fix_alert");
-    define_module<mod_busy>(reg, "kobaltix.mod_busy");
-    define_module<enc>(reg, "kobaltix.enc");
-    define_module<mod_kxext>(reg, "kobaltix.mod_kxext");
-    define_module<mod_data>(reg, "kobaltix.mod_data");
-    define_module<mod_appinfo>(reg, "kobaltix.mod_appinfo");
-    define_module<mgr_popup>(reg, "kobaltix.mgr_popup");
+    define_module<syscfg>(reg);
+    define_module<log>(reg);
+    define_module<mod_utils>(reg);
+    define_module<mod_random>(reg);
+    define_module<mod_imagesheet>(reg);
+    define_module<mgr_res>(reg);
+    define_module<mgr_lang>(reg);
+    define_module<mgr_level>(reg);
+    define_module<mgr_levelhelper>(reg);
+    define_module<mod_log_event>(reg);
+    define_module<mod_api>(reg);
+    define_module<ui_label>(reg);
+    define_module<mgr_tui>(reg);
+    define_module<mgr_tui_0>(reg);
+    define_module<c_timeline>(reg);
+    define_module<mgr_audio>(reg);
+    define_module<fix_alert>(reg);
+    define_module<mod_busy>(reg);
+    define_module<enc>(reg);
+    define_module<mod_kxext>(reg);
+    define_module<mod_data>(reg);
+    define_module<mod_appinfo>(reg);
+    define_module<mgr_popup>(reg);
     define_module<mgr_tutorial>(reg, mgr_tutorial::module_name);
-    define_module<mod_alert>(reg, "kobaltix.mod_alert");
+    define_module<mod_alert>(reg);
     // A dialog: built afresh at every show and forgotten when it closes.
     define_module<scene_alert>(reg, mod_alert::dialog_name);
-    define_module<mod_iap>(reg, "kobaltix.mod_iap");
-    define_module<mod_ads_utils>(reg, "kobaltix.mod_ads_utils");
-    define_module<mod_ads_data>(reg, "kobaltix.mod_ads_data");
+    define_module<mod_iap>(reg);
+    define_module<mod_ads_utils>(reg);
+    define_module<mod_ads_data>(reg);
     define_module<null_ads_hub>(reg, ads_hub_module);
-    define_module<mod_action>(reg, "kobaltix.mod_action");
-    define_module<mod_point>(reg, "kobaltix.mod_point");
-    define_module<mod_share>(reg, "kobaltix.mod_share");
-    define_module<kobaltix_private>(reg, "kobaltix.kobaltix_private");
+    define_module<mod_action>(reg);
+    define_module<mod_point>(reg);
+    define_module<mod_share>(reg);
+    define_module<kobaltix_private>(reg);
     define_module<kobaltix_public>(reg, facade_module);
 }
 

@@ -23,9 +23,9 @@
 namespace kx {
 
 kobaltix_private::kobaltix_private(registry& reg)
-    : _reg(reg), _engine(reg.engine()), _syscfg(reg.get<syscfg>("kobaltix.syscfg")),
-      _utils(reg.get<mod_utils>("kobaltix.mod_utils")), _data(reg.get<mod_data>("kobaltix.mod_data")),
-      _log(reg.get<log>("kobaltix.log")) {}
+    : _reg(reg), _engine(reg.engine()), _syscfg(reg.get<syscfg>()),
+      _utils(reg.get<mod_utils>()), _data(reg.get<mod_data>()),
+      _log(reg.get<log>()) {}
 
 kobaltix_private::~kobaltix_private() {
     for (auto id : _listeners) _engine.runtime().remove_listener(id);
@@ -58,21 +58,21 @@ void kobaltix_private::create_sections() {
 
 void kobaltix_private::init(const migration_callback& on_migrate) {
     _engine.seed_rng(static_cast<uint32_t>(now_s()));
-    _reg.get<mod_kxext>("kobaltix.mod_kxext").init();
+    _reg.get<mod_kxext>().init();
     _syscfg.init();
-    _reg.get<fix_alert>("kobaltix.fix_alert").init();
+    _reg.get<fix_alert>().init();
     create_sections();
     transfer_init(on_migrate);
 
     // The services, in this order: action queue, analytics, ads hub, server client (with its
     // reply handler), the ads' scene hooks, social network, share, strings, levels, audio
     // (unless the game brought its own), game network (likewise).
-    _reg.get<mod_action>("kobaltix.mod_action").init();
-    _reg.get<mod_log_event>("kobaltix.mod_log_event").init();
-    _reg.get<mod_api>("kobaltix.mod_api").init([this](const nlohmann::json& reply) { do_response(reply); });
-    _reg.get<mod_share>("kobaltix.mod_share").init();
-    _reg.get<mgr_lang>("kobaltix.mgr_lang").init();
-    _reg.get<mgr_level>("kobaltix.mgr_level").init();
+    _reg.get<mod_action>().init();
+    _reg.get<mod_log_event>().init();
+    _reg.get<mod_api>().init([this](const nlohmann::json& reply) { do_response(reply); });
+    _reg.get<mod_share>().init();
+    _reg.get<mgr_lang>().init();
+    _reg.get<mgr_level>().init();
     if (auto* audio = _reg.bound_as<mgr_audio>("mgr_audio"); audio && !audio->is_old_mod()) audio->init();
 
     if (!is_set(_data.get("sys", "open_times"))) {
@@ -111,7 +111,7 @@ void kobaltix_private::_do_session_start() {
     nlohmann::json last = _data.get("sys", "last_open_date");
     std::string today = utc_date();
     if (is_set(last) && last != today) _data.set("sys", "last_open_date", today);
-    _reg.get<mod_api>("kobaltix.mod_api").request_delay_send();
+    _reg.get<mod_api>().request_delay_send();
 }
 
 void kobaltix_private::onSystemCall(const platform::event& ev) {
@@ -131,7 +131,7 @@ void kobaltix_private::onSystemCall(const platform::event& ev) {
         _data.set("sys", "time_session_start", now);
         if (now - _time_suspend > new_session_after_s) _do_session_start();
         // No rewarded video can play yet: there is no ads hub to start one.
-        _reg.get<mod_action>("kobaltix.mod_action").delay_run_next_action();
+        _reg.get<mod_action>().delay_run_next_action();
         // Then: the next queued action dialog unless a rewarded video plays; the rate / message /
         // full-screen chain "appresume" after more than resume_interval seconds away; the
         // recurring full-screen timer after an interstitial click.
@@ -140,7 +140,7 @@ void kobaltix_private::onSystemCall(const platform::event& ev) {
 
 bool kobaltix_private::onKey(const platform::event& ev) {
     if (ev.data.value("keyName", "") != "back" || ev.phase != "up") return false;
-    if (_reg.get<mod_kxext>("kobaltix.mod_kxext").go_back()) return true;
+    if (_reg.get<mod_kxext>().go_back()) return true;
     if (auto* popups = _reg.bound_as<mgr_popup>("mgr_popup")) {
         if (auto top = popups->getTopScene()) {
             if (top->has_go_back()) _utils.scall([&top] { top->go_back(); });
@@ -156,13 +156,13 @@ void kobaltix_private::do_response(const nlohmann::json& reply) {
     // A member of the wrong kind is passed over; what is stored stays.
     if (auto it = reply.find("aids"); it != reply.end() && it->is_string()) _data.set("sys", "aids", *it);
     if (auto it = reply.find("ads"); it != reply.end() && it->is_object() && !it->contains("nc"))
-        _reg.get<mod_ads_data>("kobaltix.mod_ads_data").set_ads_data(*it);
+        _reg.get<mod_ads_data>().set_ads_data(*it);
     if (auto it = reply.find("params"); it != reply.end() && it->is_object() && !it->contains("nc")) {
         _data.set_all("appparams", *it);
         if (auto vs = it->find("video_sort"); vs != it->end())
-            _reg.get<mod_kxext>("kobaltix.mod_kxext").ad_rewardedvideo_sort(*vs);
+            _reg.get<mod_kxext>().ad_rewardedvideo_sort(*vs);
     }
-    auto& actions = _reg.get<mod_action>("kobaltix.mod_action");
+    auto& actions = _reg.get<mod_action>();
     // A member that is null is as good as absent: `"actions": null` still lets the update
     // offer through.
     if (auto it = reply.find("actions"); it != reply.end() && !it->is_null()) {

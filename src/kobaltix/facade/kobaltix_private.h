@@ -21,6 +21,7 @@ using migration_callback = std::function<void(const nlohmann::json& old_version,
 
 class kobaltix_private : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.kobaltix_private";
     explicit kobaltix_private(registry& reg);
     ~kobaltix_private() override;
 

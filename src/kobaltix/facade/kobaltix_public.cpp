@@ -11,9 +11,9 @@
 namespace kx {
 
 kobaltix_public::kobaltix_public(registry& reg)
-    : _reg(reg), _private(reg.get<kobaltix_private>("kobaltix.kobaltix_private")),
-      _data(reg.get<mod_data>("kobaltix.mod_data")), _appinfo(reg.get<mod_appinfo>("kobaltix.mod_appinfo")),
-      _log_event(reg.get<mod_log_event>("kobaltix.mod_log_event")), _utils(reg.get<mod_utils>("kobaltix.mod_utils")) {}
+    : _reg(reg), _private(reg.get<kobaltix_private>()),
+      _data(reg.get<mod_data>()), _appinfo(reg.get<mod_appinfo>()),
+      _log_event(reg.get<mod_log_event>()), _utils(reg.get<mod_utils>()) {}
 
 void kobaltix_public::init(const migration_callback& on_migrate) { _private.init(on_migrate); }
 
@@ -30,32 +30,32 @@ void kobaltix_public::_log_use_tools(const std::string& tool) {
 // The counters, coins and alert are found when first used, so that building the facade
 // does not build them.
 std::optional<int64_t> kobaltix_public::iap_get_var(const std::string& name) const {
-    return _reg.get<mod_iap>("kobaltix.mod_iap").iap_get_var(name);
+    return _reg.get<mod_iap>().iap_get_var(name);
 }
 
 void kobaltix_public::iap_set_var(const std::string& name, nlohmann::json value) {
-    _reg.get<mod_iap>("kobaltix.mod_iap").iap_set_var(name, std::move(value));
+    _reg.get<mod_iap>().iap_set_var(name, std::move(value));
 }
 
 std::optional<int64_t> kobaltix_public::iap_inc_var(const std::string& name, const nlohmann::json& amount) {
-    return _reg.get<mod_iap>("kobaltix.mod_iap").iap_inc_var(name, amount);
+    return _reg.get<mod_iap>().iap_inc_var(name, amount);
 }
 
 bool kobaltix_public::iap_is_paid_var_name(const std::string& name) const {
-    return _reg.get<mod_iap>("kobaltix.mod_iap").iap_is_paid_var_name(name);
+    return _reg.get<mod_iap>().iap_is_paid_var_name(name);
 }
 
 bool kobaltix_public::spend_point(const nlohmann::json& cost, spend_options options) {
-    return _reg.get<mod_point>("kobaltix.mod_point").spend_point(cost, std::move(options));
+    return _reg.get<mod_point>().spend_point(cost, std::move(options));
 }
 
 void kobaltix_public::point_set_label(platform::group& group, const point_label_options& options) {
-    _reg.get<mod_point>("kobaltix.mod_point").point_set_label(group, options);
+    _reg.get<mod_point>().point_set_label(group, options);
 }
 
 void kobaltix_public::show_alert(const std::string& title, const std::string& content,
                                  std::vector<std::string> buttons, alert_callback onComplete) {
-    _reg.get<mod_alert>("kobaltix.mod_alert").show_alert(title, content, std::move(buttons), std::move(onComplete));
+    _reg.get<mod_alert>().show_alert(title, content, std::move(buttons), std::move(onComplete));
 }
 
 nlohmann::json kobaltix_public::get_sys_value(const std::string& key) const { return _data.get("sys", key); }
@@ -91,7 +91,7 @@ void kobaltix_public::share_app(const std::string& scene_name, const std::string
 
 bool kobaltix_public::share_is_available(const std::string& service) { return share_module().is_available(service); }
 
-mod_share& kobaltix_public::share_module() { return _reg.get<mod_share>("kobaltix.mod_share"); }
+mod_share& kobaltix_public::share_module() { return _reg.get<mod_share>(); }
 
 // ---- The ads hub
 

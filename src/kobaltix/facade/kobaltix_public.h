@@ -24,6 +24,7 @@ class mod_utils;
 
 class kobaltix_public : public module, public level_tool_log {
 public:
+    static constexpr const char* module_name = "kobaltix.kobaltix_public";
     explicit kobaltix_public(registry& reg);
 
     // The framework's version text; nothing in the game asks for it.

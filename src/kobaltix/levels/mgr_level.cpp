@@ -77,10 +77,10 @@ struct mgr_level::level_tables {
 };
 
 mgr_level::mgr_level(registry& reg)
-    : _reg(reg), _log(reg.get<log>("kobaltix.log")), _data(reg.get<mod_data>("kobaltix.mod_data")),
-      _res(reg.get<mgr_res>("kobaltix.mgr_res")) {}
+    : _reg(reg), _log(reg.get<log>()), _data(reg.get<mod_data>()),
+      _res(reg.get<mgr_res>()) {}
 
-mgr_levelhelper& mgr_level::helper() { return _reg.get<mgr_levelhelper>("kobaltix.mgr_levelhelper"); }
+mgr_levelhelper& mgr_level::helper() { return _reg.get<mgr_levelhelper>(); }
 
 // ---- Loading
 
@@ -115,7 +115,7 @@ bool mgr_level::read_tables(level_tables& tables) const {
                             wanted{params_file, tables.params, true}}) {
         w.into = _res.readObjfromFile(w.name);
         if (w.list ? w.into.is_array() : w.into.is_object()) continue;
-        bool exists = _reg.get<mod_utils>("kobaltix.mod_utils").file_exists(_res.getFileName(w.name));
+        bool exists = _reg.get<mod_utils>().file_exists(_res.getFileName(w.name));
         _log.error("mgr_level  level table missing or unreadable, no stages or levels loaded", w.name,
                    exists ? "unreadable" : "missing");
         complete = false;

@@ -80,6 +80,7 @@ struct level_cfg {
 
 class mgr_level : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mgr_level";
     static constexpr const char* table_folder = "kobaltix_app/level/";
     static constexpr const char* section = "levels";
     static constexpr const char* storage_key = "level_config";

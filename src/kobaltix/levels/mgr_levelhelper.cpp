@@ -10,16 +10,16 @@
 
 namespace kx {
 
-mgr_levelhelper::mgr_levelhelper(registry& reg) : _reg(reg), _data(reg.get<mod_data>("kobaltix.mod_data")) {}
+mgr_levelhelper::mgr_levelhelper(registry& reg) : _reg(reg), _data(reg.get<mod_data>()) {}
 
 void mgr_levelhelper::log_event(const std::string& name, const nlohmann::json& params) {
-    _reg.get<mod_log_event>("kobaltix.mod_log_event").log_event(name, params);
+    _reg.get<mod_log_event>().log_event(name, params);
 }
 
 void mgr_levelhelper::click_tools(platform::scene* scene, const std::string& tool, bool no_rate,
                                   const nlohmann::json& options) {
     // The level manager and the facade are built on this module, so both are reached here.
-    _reg.get<mgr_level>("kobaltix.mgr_level").clicked = true;
+    _reg.get<mgr_level>().clicked = true;
     _reg.get<level_tool_log>(facade_module)._log_use_tools(tool);
     if (no_rate) return;
     if (auto* ads = _reg.bound_as<level_rate_prompts>("mod_ads")) ads->show_rate_after_use(scene, "usehint", options);
@@ -41,7 +41,7 @@ void mgr_levelhelper::on_level_complete(int levelid) {
     log_event("LevelComplete", {{"level_id", levelid}, {"times", count + 1}});
     times[key] = count + 1;
     _data.set("sys", "timesoflevel", times);
-    if (_reg.get<mod_utils>("kobaltix.mod_utils").get_max_level() < levelid) _data.set("sys", "max_level", levelid);
+    if (_reg.get<mod_utils>().get_max_level() < levelid) _data.set("sys", "max_level", levelid);
 }
 
 }  // namespace kx

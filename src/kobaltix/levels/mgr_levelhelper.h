@@ -18,6 +18,7 @@ class mod_data;
 
 class mgr_levelhelper : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mgr_levelhelper";
     explicit mgr_levelhelper(registry& reg);
 
     // The player used a hint or tool ("hint", "remove", "reveal") on a screen (nullptr: no

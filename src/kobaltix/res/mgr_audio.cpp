@@ -10,7 +10,7 @@
 namespace kx {
 
 mgr_audio::mgr_audio(registry& reg)
-    : _registry(reg), _engine(reg.engine()), _res(reg.get<mgr_res>("kobaltix.mgr_res")),
+    : _registry(reg), _engine(reg.engine()), _res(reg.get<mgr_res>()),
       _self(std::make_shared<mgr_audio*>(this)) {}
 
 mgr_audio::~mgr_audio() { _self.reset(); }
@@ -20,13 +20,13 @@ void mgr_audio::init() {
     _music_handle.reset();
     _music_id.clear();
     _sounds.clear();
-    if (_registry.get<mod_utils>("kobaltix.mod_utils").get_target() == "apple") audio().set_mix_with_others(true);
+    if (_registry.get<mod_utils>().get_target() == "apple") audio().set_mix_with_others(true);
 }
 
 bool mgr_audio::switched_on(const char* key) {
     // The data store is built after this module; before its sections exist nothing is off.
     if (!_registry.is_known("kobaltix.mod_data")) return true;
-    auto& data = _registry.get<mod_data>("kobaltix.mod_data");
+    auto& data = _registry.get<mod_data>();
     if (!data.has_section("app")) return true;
     auto value = to_number(data.get("app", key));
     return !value || *value != 0;

@@ -21,6 +21,7 @@ class mod_utils;
 
 class mgr_audio : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mgr_audio";
     static constexpr int first_sound_channel = 2;
     static constexpr int last_sound_channel = 32;
 

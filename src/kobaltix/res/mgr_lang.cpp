@@ -59,10 +59,10 @@ std::string fill_table(std::string text, const nlohmann::json& table) {
 }  // namespace
 
 mgr_lang::mgr_lang(registry& reg)
-    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>("kobaltix.log")), _res(reg.get<mgr_res>("kobaltix.mgr_res")) {}
+    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>()), _res(reg.get<mgr_res>()) {}
 
 mod_utils& mgr_lang::utils() {
-    if (!_utils) _utils = &_registry.get<mod_utils>("kobaltix.mod_utils");
+    if (!_utils) _utils = &_registry.get<mod_utils>();
     return *_utils;
 }
 
@@ -72,7 +72,7 @@ void mgr_lang::init() {
     _language = ascii_lower(_engine.device().language);
     // The data store is built after this module, so it is asked only now.
     if (_registry.is_known("kobaltix.mod_data")) {
-        auto& data = _registry.get<mod_data>("kobaltix.mod_data");
+        auto& data = _registry.get<mod_data>();
         if (data.has_section("appcfg")) {
             std::string configured = text_or(data.get("appcfg", "lang"));
             if (!configured.empty()) _language = ascii_lower(configured);

@@ -24,6 +24,7 @@ class mod_utils;
 
 class mgr_lang : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mgr_lang";
     static constexpr const char* missing_mark = "!!MISSING!![";
 
     explicit mgr_lang(registry& reg);

@@ -40,15 +40,15 @@ bool named_sprite::setFramebyName(const std::string& name) {
 
 // ---- mgr_res
 
-mgr_res::mgr_res(registry& reg) : _registry(reg), _engine(reg.engine()), _log(reg.get<log>("kobaltix.log")) {}
+mgr_res::mgr_res(registry& reg) : _registry(reg), _engine(reg.engine()), _log(reg.get<log>()) {}
 
 mod_utils& mgr_res::utils() {
-    if (!_utils) _utils = &_registry.get<mod_utils>("kobaltix.mod_utils");
+    if (!_utils) _utils = &_registry.get<mod_utils>();
     return *_utils;
 }
 
 mod_imagesheet& mgr_res::sheets() {
-    if (!_sheets) _sheets = &_registry.get<mod_imagesheet>("kobaltix.mod_imagesheet");
+    if (!_sheets) _sheets = &_registry.get<mod_imagesheet>();
     return *_sheets;
 }
 

@@ -61,6 +61,7 @@ private:
 
 class mgr_res : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mgr_res";
     explicit mgr_res(registry& reg);
 
     // Searched before "res/" when set; nothing in the game sets it.

@@ -14,10 +14,10 @@ std::optional<int> named_sheet::frame_number(const std::string& name) const {
     return static_cast<int>(*n);
 }
 
-mod_imagesheet::mod_imagesheet(registry& reg) : _registry(reg), _log(reg.get<log>("kobaltix.log")) {}
+mod_imagesheet::mod_imagesheet(registry& reg) : _registry(reg), _log(reg.get<log>()) {}
 
 mod_utils& mod_imagesheet::utils() {
-    if (!_utils) _utils = &_registry.get<mod_utils>("kobaltix.mod_utils");
+    if (!_utils) _utils = &_registry.get<mod_utils>();
     return *_utils;
 }
 

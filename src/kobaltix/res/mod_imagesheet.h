@@ -35,6 +35,7 @@ struct named_sheet {
 
 class mod_imagesheet : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_imagesheet";
     explicit mod_imagesheet(registry& reg);
 
     // The decoded description; null when it is missing or does not decode.

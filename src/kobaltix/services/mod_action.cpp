@@ -57,11 +57,11 @@ nlohmann::json action_record::ad_fields() const {
 }
 
 mod_action::mod_action(registry& reg)
-    : _engine(reg.engine()), _utils(reg.get<mod_utils>("kobaltix.mod_utils")),
-      _data(reg.get<mod_data>("kobaltix.mod_data")), _iap(reg.get<mod_iap>("kobaltix.mod_iap")),
-      _analytics(reg.get<mod_log_event>("kobaltix.mod_log_event")),
-      _appinfo(reg.get<mod_appinfo>("kobaltix.mod_appinfo")), _lang(reg.get<mgr_lang>("kobaltix.mgr_lang")),
-      _ads_utils(reg.get<ad_links>("kobaltix.mod_ads_utils")), _log(reg.get<log>("kobaltix.log")),
+    : _engine(reg.engine()), _utils(reg.get<mod_utils>()),
+      _data(reg.get<mod_data>()), _iap(reg.get<mod_iap>()),
+      _analytics(reg.get<mod_log_event>()),
+      _appinfo(reg.get<mod_appinfo>()), _lang(reg.get<mgr_lang>()),
+      _ads_utils(reg.get<ad_links>("kobaltix.mod_ads_utils")), _log(reg.get<log>()),
       _self(std::make_shared<mod_action*>(this)) {}
 
 void mod_action::init() {

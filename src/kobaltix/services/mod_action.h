@@ -51,6 +51,7 @@ struct action_record {
 
 class mod_action : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_action";
     static constexpr int64_t next_action_delay_ms = 1000;
     static constexpr const char* noshow_prefix = "noshow_msgbox_";
 

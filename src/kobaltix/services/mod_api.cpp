@@ -23,8 +23,8 @@ constexpr const char* field_order[] = {"a", "v", "av", "d", "t", "dv", "ot", "m"
 }  // namespace
 
 mod_api::mod_api(registry& reg)
-    : _reg(reg), _engine(reg.engine()), _data(reg.get<mod_data>("kobaltix.mod_data")),
-      _utils(reg.get<mod_utils>("kobaltix.mod_utils")), _log(reg.get<log>("kobaltix.log")) {}
+    : _reg(reg), _engine(reg.engine()), _data(reg.get<mod_data>()),
+      _utils(reg.get<mod_utils>()), _log(reg.get<log>()) {}
 
 mod_api::~mod_api() {
     if (_delay_timer) _engine.timers().cancel(_delay_timer);

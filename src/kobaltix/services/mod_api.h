@@ -19,6 +19,7 @@ class mod_utils;
 
 class mod_api : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_api";
     static constexpr int ver = 115;
     static constexpr int64_t default_delay_ms = 2000;
     static constexpr int64_t retry_delay_ms = 20000;

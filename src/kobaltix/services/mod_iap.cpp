@@ -14,8 +14,8 @@ constexpr const char* section = "sys";
 }  // namespace
 
 mod_iap::mod_iap(registry& reg)
-    : _data(reg.get<mod_data>("kobaltix.mod_data")), _appinfo(reg.get<mod_appinfo>("kobaltix.mod_appinfo")),
-      _log(reg.get<log>("kobaltix.log")) {}
+    : _data(reg.get<mod_data>()), _appinfo(reg.get<mod_appinfo>()),
+      _log(reg.get<log>()) {}
 
 nlohmann::json mod_iap::stored(const std::string& name) const { return _data.get(section, stored_prefix + name); }
 

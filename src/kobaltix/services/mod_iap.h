@@ -25,6 +25,7 @@ class mod_data;
 
 class mod_iap : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_iap";
     static constexpr const char* stored_prefix = "iap_v_";
     static constexpr const char* start_prefix = "iap_vd_";
 

@@ -19,8 +19,8 @@ const char* network_of(const std::string& ad_method) {
 }  // namespace
 
 mod_kxext::mod_kxext(registry& reg)
-    : _registry(reg), _syscfg(reg.get<syscfg>("kobaltix.syscfg")), _log(reg.get<log>("kobaltix.log")),
-      _utils(reg.get<mod_utils>("kobaltix.mod_utils")), _enc(reg.get<enc>("kobaltix.enc")),
+    : _registry(reg), _syscfg(reg.get<syscfg>()), _log(reg.get<log>()),
+      _utils(reg.get<mod_utils>()), _enc(reg.get<enc>()),
       _self(std::make_shared<mod_kxext*>(this)) {}
 
 void mod_kxext::init() { load_plugin(); }
@@ -104,7 +104,7 @@ void mod_kxext::ad_rewardedvideo_show(video_callback callback) {
 
 void mod_kxext::show_no_video_alert() {
     // The strings are looked up only now: the string tables are built after this wrapper.
-    auto* lang = _registry.is_known("kobaltix.mgr_lang") ? &_registry.get<mgr_lang>("kobaltix.mgr_lang") : nullptr;
+    auto* lang = _registry.is_known("kobaltix.mgr_lang") ? &_registry.get<mgr_lang>() : nullptr;
     auto text = [lang](const char* key) { return lang ? lang->getString(key) : std::string(key); };
     _registry.engine().dialogs().show_alert(text("adserror_title"), text("adserror_message"),
                                             {text("adserror_button")}, nullptr);

@@ -26,6 +26,7 @@ class syscfg;
 
 class mod_kxext : public module, public native_codes {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_kxext";
     static constexpr const char* plugin_name = "plugin.kxext";
 
     using video_callback = std::function<void(bool watched)>;

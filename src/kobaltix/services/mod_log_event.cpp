@@ -9,8 +9,8 @@
 namespace kx {
 
 mod_log_event::mod_log_event(registry& reg)
-    : _engine(reg.engine()), _syscfg(reg.get<syscfg>("kobaltix.syscfg")), _utils(reg.get<mod_utils>("kobaltix.mod_utils")),
-      _kxext(reg.get<mod_kxext>("kobaltix.mod_kxext")), _appinfo(reg.get<mod_appinfo>("kobaltix.mod_appinfo")) {}
+    : _engine(reg.engine()), _syscfg(reg.get<syscfg>()), _utils(reg.get<mod_utils>()),
+      _kxext(reg.get<mod_kxext>()), _appinfo(reg.get<mod_appinfo>()) {}
 
 void mod_log_event::init() {
     backend_init();

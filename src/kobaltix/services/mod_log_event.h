@@ -20,6 +20,7 @@ class mod_appinfo;
 
 class mod_log_event : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_log_event";
     static constexpr const char* debug_log_name = "debug_log_event.log";
 
     explicit mod_log_event(registry& reg);

@@ -15,8 +15,8 @@
 namespace kx {
 
 mod_point::mod_point(registry& reg)
-    : _reg(reg), _log(reg.get<log>("kobaltix.log")), _utils(reg.get<mod_utils>("kobaltix.mod_utils")),
-      _iap(reg.get<mod_iap>("kobaltix.mod_iap")), _appinfo(reg.get<mod_appinfo>("kobaltix.mod_appinfo")),
+    : _reg(reg), _log(reg.get<log>()), _utils(reg.get<mod_utils>()),
+      _iap(reg.get<mod_iap>()), _appinfo(reg.get<mod_appinfo>()),
       _self(std::make_shared<mod_point*>(this)) {}
 
 // ---- spending
@@ -50,12 +50,12 @@ void mod_point::report(bool succeeded) {
 
 void mod_point::not_enough(const std::optional<std::string>& text) {
     if (to_number(_appinfo.get_appparams("point_not_enough_showalert")) == 0.0) return;
-    std::string content = text ? *text : _reg.get<mgr_lang>("kobaltix.mgr_lang").getString("lbl_point_not_enough");
+    std::string content = text ? *text : _reg.get<mgr_lang>().getString("lbl_point_not_enough");
     std::weak_ptr<mod_point*> self = _self;
     _utils.delay_scall([self, content] {
         auto alive = self.lock();
         if (!alive) return;
-        (*alive)->_reg.get<mod_alert>("kobaltix.mod_alert").show_alert("", content, {"OK"});
+        (*alive)->_reg.get<mod_alert>().show_alert("", content, {"OK"});
     });
 }
 
@@ -79,7 +79,7 @@ platform::color mod_point::count_color(const std::vector<double>& c) const {
 void mod_point::point_set_label(platform::group& group, const point_label_options& options) {
     while (group.num_children() > 0) group.child(group.num_children() - 1)->remove_self();
 
-    auto& res = _reg.get<mgr_res>("kobaltix.mgr_res");
+    auto& res = _reg.get<mgr_res>();
     auto bg = res.newImage(_utils.get_kobaltix_image_path(background_image, options.style));
     double bg_w = 0, bg_h = 0;
     if (bg) {

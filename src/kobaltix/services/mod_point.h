@@ -48,6 +48,7 @@ struct point_label_options {
 
 class mod_point : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_point";
     static constexpr const char* coins = "point";
     static constexpr int64_t not_enough_delay_ms = 100;
     static constexpr const char* background_image = "point/bg_total_point.png";

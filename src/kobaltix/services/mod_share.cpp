@@ -29,8 +29,8 @@ std::optional<char> channel_digit(const std::string& service) {
 }  // namespace
 
 mod_share::mod_share(registry& reg)
-    : _reg(reg), _engine(reg.engine()), _utils(reg.get<mod_utils>("kobaltix.mod_utils")),
-      _syscfg(reg.get<syscfg>("kobaltix.syscfg")), _log(reg.get<log>("kobaltix.log")),
+    : _reg(reg), _engine(reg.engine()), _utils(reg.get<mod_utils>()),
+      _syscfg(reg.get<syscfg>()), _log(reg.get<log>()),
       _self(std::make_shared<mod_share*>(this)) {}
 
 // ---- requests
@@ -58,7 +58,7 @@ void mod_share::share_msg_with_imageobj(const std::string& scene_name, share_opt
 }
 
 void mod_share::share_app(const std::string& scene_name, const std::string& service, share_callback call_back_func) {
-    auto& lang = _reg.get<mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<mgr_lang>();
     share_options options{app_picture, platform::base_dir::resource, lang.getString("share_message"),
                           lang.getString("share_title"), service};
     share_msg(scene_name, options, std::move(call_back_func));
@@ -74,11 +74,11 @@ bool mod_share::is_available(const std::string& service) {
 }
 
 std::string mod_share::get_share_url(const std::string& service) {
-    std::string base = _reg.get<mod_api>("kobaltix.mod_api").share_url();
+    std::string base = _reg.get<mod_api>().share_url();
     auto digit = channel_digit(service);
     auto store = _utils.get_target_type();
     if (base.empty() || !digit || !store) return "";
-    std::string aid = text_or(_reg.get<mod_appinfo>("kobaltix.mod_appinfo").get_appinfo("aid"));
+    std::string aid = text_or(_reg.get<mod_appinfo>().get_appinfo("aid"));
     return base + *digit + std::to_string(*store) + aid;
 }
 
@@ -89,7 +89,7 @@ void mod_share::show(const share_record& rec) {
         show_in_simulator(rec);
         return;
     }
-    _reg.get<mod_log_event>("kobaltix.mod_log_event")
+    _reg.get<mod_log_event>()
         .log_event("ShareStart", {{"service_name", rec.service_name}, {"scene_name", rec.scene_name}});
     if (rec.service_name == "email") {
         show_mail(rec);
@@ -146,7 +146,7 @@ platform::share_listener mod_share::finisher() {
 }
 
 void mod_share::alert(const std::string& title_key, const std::string& text_key, const std::string& button_key) {
-    auto& lang = _reg.get<mgr_lang>("kobaltix.mgr_lang");
+    auto& lang = _reg.get<mgr_lang>();
     _engine.dialogs().show_alert(lang.getString(title_key), lang.getString(text_key), {lang.getString(button_key)},
                                  nullptr);
 }
@@ -154,7 +154,7 @@ void mod_share::alert(const std::string& title_key, const std::string& text_key,
 // ---- finishing
 
 void mod_share::finish(const std::string& action) {
-    _reg.get<mod_log_event>("kobaltix.mod_log_event").log_event("ShareComplete", {{"service_name", _service_name}});
+    _reg.get<mod_log_event>().log_event("ShareComplete", {{"service_name", _service_name}});
     announce_later(action);
 }
 

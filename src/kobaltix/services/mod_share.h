@@ -48,6 +48,7 @@ struct share_record {
 
 class mod_share : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mod_share";
     static constexpr const char* result_phase = "kshare";
     // Saved by share_msg_with_imageobj in the temporary directory; the next share overwrites it.
     static constexpr const char* object_picture = "share.png";

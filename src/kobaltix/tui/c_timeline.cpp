@@ -387,7 +387,7 @@ void timeline::remove_target(size_t object_index, const platform::object_ptr& ta
 // ---- The class
 
 c_timeline::c_timeline(registry& reg)
-    : _engine(reg.engine()), _log(reg.get<log>("kobaltix.log")), _utils(reg.get<mod_utils>("kobaltix.mod_utils")),
+    : _engine(reg.engine()), _log(reg.get<log>()), _utils(reg.get<mod_utils>()),
       _self(std::make_shared<c_timeline*>(this)) {}
 
 c_timeline::~c_timeline() {

@@ -7,7 +7,7 @@
 // The module is the class: it makes timelines and keeps those that were started and are
 // not cleaned up yet, so a started timeline plays on even when its maker lets go of it.
 //
-//     auto t = reg.get<kx::c_timeline>("kobaltix.c_timeline").new_timeline();
+//     auto t = reg.get<kx::c_timeline>().new_timeline();
 //     t->add_obj_ani(obj, {{{"alpha"}, {}, {{0, 0, ""}, {500, 1, "outSine"}}}});
 //     t->play(1, [](const std::string& type) { /* "completed" or "canceled" */ });
 //
@@ -144,6 +144,7 @@ using timeline_ptr = std::shared_ptr<timeline>;
 
 class c_timeline : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.c_timeline";
     explicit c_timeline(registry& reg);
     ~c_timeline() override;
 

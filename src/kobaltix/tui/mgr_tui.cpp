@@ -13,22 +13,22 @@
 namespace kx {
 
 mgr_tui::mgr_tui(registry& reg)
-    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>("kobaltix.log")),
+    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>()),
       _self(std::make_shared<mgr_tui*>(this)) {}
 
 mgr_tui::~mgr_tui() = default;
 
-mod_utils& mgr_tui::utils() { return _registry.get<mod_utils>("kobaltix.mod_utils"); }
-mgr_res& mgr_tui::res() { return _registry.get<mgr_res>("kobaltix.mgr_res"); }
-mod_imagesheet& mgr_tui::sheets() { return _registry.get<mod_imagesheet>("kobaltix.mod_imagesheet"); }
-mgr_lang& mgr_tui::lang() { return _registry.get<mgr_lang>("kobaltix.mgr_lang"); }
-ui_label& mgr_tui::labels() { return _registry.get<ui_label>("kobaltix.ui_label"); }
+mod_utils& mgr_tui::utils() { return _registry.get<mod_utils>(); }
+mgr_res& mgr_tui::res() { return _registry.get<mgr_res>(); }
+mod_imagesheet& mgr_tui::sheets() { return _registry.get<mod_imagesheet>(); }
+mgr_lang& mgr_tui::lang() { return _registry.get<mgr_lang>(); }
+ui_label& mgr_tui::labels() { return _registry.get<ui_label>(); }
 
 mgr_audio* mgr_tui::audio() {
     // The game may bring its own audio manager under the name.
     if (_registry.is_bound("mgr_audio")) return _registry.bound_as<mgr_audio>("mgr_audio");
     if (!_registry.is_known("kobaltix.mgr_audio")) return nullptr;
-    return &_registry.get<mgr_audio>("kobaltix.mgr_audio");
+    return &_registry.get<mgr_audio>();
 }
 
 tui_layout::extent mgr_tui::screen_size() const { return {_engine.content_width(), _engine.content_height()}; }

@@ -42,6 +42,7 @@ public:
 
 class mgr_tui : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.mgr_tui";
     static constexpr int64_t default_protectedms = 1500;
     static constexpr const char* older_loader_module = "kobaltix.mgr_tui_0";
 

@@ -9,7 +9,7 @@ mgr_tui_0::mgr_tui_0(registry& reg) : _registry(reg) {}
 
 tui_node_ptr mgr_tui_0::loadtui(const std::string& path, tui_handler onTUIEvent, tui_options_ptr options) {
     // The current loader owns the cache and the services both forms build with.
-    auto& tui = _registry.get<mgr_tui>("kobaltix.mgr_tui");
+    auto& tui = _registry.get<mgr_tui>();
     nlohmann::json* doc = tui.cached_document(path);
     if (!doc) {
         tui.logger().error("!!!error in load tui " + path + "  not exist");

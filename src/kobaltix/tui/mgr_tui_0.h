@@ -19,6 +19,7 @@ namespace kx {
 
 class mgr_tui_0 : public module, public tui_older_loader {
 public:
+    static constexpr const char* module_name = "kobaltix.mgr_tui_0";
     explicit mgr_tui_0(registry& reg);
 
     void init() {}

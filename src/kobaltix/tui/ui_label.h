@@ -78,6 +78,7 @@ private:
 // The module: makes labels, and carries the debug switch that shows every label's box.
 class ui_label : public module {
 public:
+    static constexpr const char* module_name = "kobaltix.ui_label";
     explicit ui_label(registry& reg);
 
     // Shows each new label's box as a faint rectangle behind the text; nothing sets it
