@@ -146,6 +146,19 @@ std::optional<int> mgr_game::get_levelid_in_stage(int stageid) {
     return get_stage_first_levelid(stageid);
 }
 
+void mgr_game::do_level_books(int stageid, int levelid) {
+    auto& lv = levels();
+    int last = get_stage_last_levelid(stageid).value_or(levelid);
+    lv.set_level_clear(levelid, 0);
+    const kx::level_info* info = lv.get_level_info(levelid);
+    int next = info && info->next_levelid && *info->next_levelid <= last ? *info->next_levelid : last + 1;
+    if (gametype == "tandrelo" || gametype == "brazzel") {
+        if (next > lv.get_total_level_count()) next = get_stage_first_levelid(stageid).value_or(next);
+        if (levelid == last && !is_stage_cleard(stageid)) set_pack_should_showlevelup(stageid);
+    }
+    set_cur_levelid_of_stage(stageid, next);
+}
+
 void mgr_game::set_cur_levelid_of_stage(int stageid, int levelid) {
     cur_levelids()[stageid] = levelid;
     store_cur_levelids();

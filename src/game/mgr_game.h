@@ -80,6 +80,10 @@ public:
     // The stage's stored current level, else its first level.
     std::optional<int> get_levelid_in_stage(int stageid);
     void set_cur_levelid_of_stage(int stageid, int levelid);
+    // The books of a solved round: the level cleared, the stage's current level moved on (past
+    // its last for a stage played through; packs start again at their first), and a pack
+    // finished for the first time marked for its level-up.
+    void do_level_books(int stageid, int levelid);
     // The round of the stage's current level; a stage played past its end starts again at
     // its first level, except in "normal", where it has no round any more (all done). The
     // last record built is held, for whichever stage.

@@ -271,17 +271,7 @@ void pop_complete::fly_coins() {
 
 void pop_complete::do_level_books() {
     ask_level_end();
-    auto& g = game();
-    auto& levels = _reg.get<kx::mgr_level>();
-    int last = g.get_stage_last_levelid(_stageid).value_or(_levelid);
-    levels.set_level_clear(_levelid, 0);
-    const kx::level_info* info = levels.get_level_info(_levelid);
-    int next = info && info->next_levelid && *info->next_levelid <= last ? *info->next_levelid : last + 1;
-    if (_gametype == "tandrelo" || _gametype == "brazzel") {
-        if (next > levels.get_total_level_count()) next = g.get_stage_first_levelid(_stageid).value_or(next);
-        if (_levelid == last && !g.is_stage_cleard(_stageid)) g.set_pack_should_showlevelup(_stageid);
-    }
-    g.set_cur_levelid_of_stage(_stageid, next);
+    game().do_level_books(_stageid, _levelid);
 }
 
 void pop_complete::ask_level_end() {
