@@ -6,8 +6,8 @@
 # The platform: core (the display tree, clock, timers, events, files, text measuring)
 # <- services (the phone's services, their desktop stand-ins and the engine that hands them
 # out) <- controls <- sdl (the SDL backends). The framework uses no SDL backend.
-# The framework: core <- res <- tui <- dialogs <- services <- levels <- facade, with the
-# ads beside them on core; core reaches the ads only through its own interface header.
+# The framework: core <- res <- tui <- dialogs <- services <- levels <- ads <- facade; the
+# layers below the ads reach them only through interface headers of their own.
 # Calls that must run the other way go through small hook interfaces the lower folder owns.
 cmake_policy(SET CMP0057 NEW)
 set(KX_PLATFORM_USE "platform/core platform/services platform/controls")
@@ -22,7 +22,7 @@ set(KX_LAYERS
   "kobaltix/dialogs=${KX_PLATFORM_USE} kobaltix/core kobaltix/res kobaltix/tui"
   "kobaltix/services=${KX_PLATFORM_USE} kobaltix/core kobaltix/res kobaltix/tui kobaltix/dialogs"
   "kobaltix/levels=${KX_PLATFORM_USE} kobaltix/core kobaltix/res kobaltix/tui kobaltix/dialogs kobaltix/services"
-  "kobaltix/ads=${KX_PLATFORM_USE} kobaltix/core"
+  "kobaltix/ads=${KX_PLATFORM_USE} kobaltix/core kobaltix/res kobaltix/tui kobaltix/dialogs kobaltix/services kobaltix/levels"
   "kobaltix/facade=${KX_PLATFORM_USE} kobaltix/core kobaltix/res kobaltix/tui kobaltix/dialogs kobaltix/services kobaltix/levels kobaltix/ads"
   "game=${KX_PLATFORM_USE} kobaltix/core kobaltix/res kobaltix/tui kobaltix/dialogs kobaltix/services kobaltix/levels kobaltix/facade game/common"
   "game/common=${KX_PLATFORM_USE} kobaltix/core kobaltix/res kobaltix/tui kobaltix/dialogs kobaltix/services kobaltix/levels kobaltix/facade game"

@@ -49,3 +49,21 @@ bool mod_ads_utils::open_ad_url(const nlohmann::json& record) {
 }
 
 }  // namespace kx
+
+// Filled in with the scheduling rule and the filters.
+namespace kx {
+
+bool mod_ads_utils::ad_tag_should_show(const std::string&, const std::string&) { return false; }
+std::optional<ad_record> mod_ads_utils::get_random_ad(const std::vector<ad_record>&) { return std::nullopt; }
+nlohmann::json& mod_ads_utils::filter_ad_data(nlohmann::json& list, const std::string&) { return list; }
+bool mod_ads_utils::is_installed(const std::string&) { return false; }
+std::string mod_ads_utils::get_ad_tag_default(const std::string& key) { return key.substr(0, key.find('_')) + "_default"; }
+bool mod_ads_utils::open_ad_url(const ad_record&) { return false; }
+bool mod_ads_utils::check_file(const std::string&) { return false; }
+platform::object_ptr mod_ads_utils::create_image(platform::group*, const ad_record&, double, double, double,
+                                                 std::function<void(const std::string&)>) {
+    return nullptr;
+}
+void mod_ads_utils::ad_listener(platform::display_object&, const ad_record&) {}
+
+}  // namespace kx

@@ -1,14 +1,18 @@
 #pragma once
-// What the ad placements share. For now only the tracking link: every ad click, install,
-// update and rate goes to the maker's server first, which counts it and sends the browser
-// on to the store.
+// What the ad placements share: the one scheduling rule that says whether an ad of a kind
+// may show at a place now, the filters every ad list passes before use, the weighted pick
+// of one record, and the tracking link: every ad click, install, update and rate goes to
+// the maker's server first, which counts it and sends the browser on to the store.
+#include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/core/ads_hub.h"
 #include "kobaltix/core/registry.h"
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kx {
 
@@ -21,11 +25,33 @@ public:
     static constexpr const char* module_name = "kobaltix.mod_ads_utils";
     explicit mod_ads_utils(registry& reg);
 
+    // Whether an ad of type (ab, as, ar, ams, ax, ae, ac, at, am) may show at the place tag
+    // now; an evaluation that reaches the place's counter advances it, stored at once.
+    bool ad_tag_should_show(const std::string& type, const std::string& tag);
+    // One record by weight (priority); nothing for an empty list or one whose weights are 0.
+    std::optional<ad_record> get_random_ad(const std::vector<ad_record>& list);
+    // Removes, in place and keeping the order, the records that may not be offered now:
+    // outside their date window, installed apps (not for "more"), rated ones once rated.
+    nlohmann::json& filter_ad_data(nlohmann::json& list, const std::string& kind);
+    // Whether the maker's app of that id is installed on the device (sys "aids").
+    bool is_installed(const std::string& aid);
+    // The part of key before its first "_", followed by "_default".
+    static std::string get_ad_tag_default(const std::string& key);
+
     // The server base address followed by "/l/?" and the link's fields; nothing when the
     // build has no server (offline), since the link means nothing without one.
     std::optional<std::string> ad_url(const nlohmann::json& record);
     // Opens the link in the system browser; false when there was no link to open.
     bool open_ad_url(const nlohmann::json& record) override;
+    bool open_ad_url(const ad_record& record);
+
+    // Helpers kept for builds that place their own pictures: a file of that name in the
+    // temporary directory; a record's picture centred at (x, y) in parent, whose touch opens
+    // the record's link (done gets "success" or "failed"); such a touch on any object.
+    bool check_file(const std::string& name);
+    platform::object_ptr create_image(platform::group* parent, const ad_record& record, double x, double y,
+                                      double scale, std::function<void(const std::string&)> done = {});
+    void ad_listener(platform::display_object& object, const ad_record& record);
 
 private:
     platform::engine& _engine;
