@@ -153,7 +153,6 @@ TEST_F(api, a_server_error_is_retried_twenty_seconds_later_counting_a_session_ea
     env->eng->advance(19999);
     EXPECT_FALSE(client().is_sending());
     env->eng->advance(1);
-    EXPECT_TRUE(client().is_sending());
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(server->count(), 2u);
     EXPECT_EQ(sys("aids"), "x");
@@ -192,10 +191,11 @@ TEST_F(api, a_body_that_is_not_an_object_is_a_failure_and_retried) {
         EXPECT_EQ(sys("aids"), "kept") << shown;
         EXPECT_FALSE(data().get("appparams", "x").is_array()) << shown;
         server->reply(200, "{}");
+        // The retry may be answered while the clock is still advancing: count what the
+        // server saw, not whether a request is in flight at this moment.
         env->eng->advance(20000);
-        EXPECT_TRUE(client().is_sending()) << "no retry after " << shown;
         ASSERT_TRUE(wait_idle());
-        EXPECT_EQ(server->count(), 2u);
+        EXPECT_EQ(server->count(), 2u) << "no retry after " << shown;
     }
 }
 
