@@ -314,7 +314,13 @@ bool mgr_game::is_place_of_stage(int stageid, int64_t levelid) {
 void mgr_game::store_cur_levelids() {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [stage, level] : cur_levelids()) out[stage_key(stage)] = level;
-    kobaltix().set_app_value("cur_levelids", std::move(out));
+    store_if_changed("cur_levelids", std::move(out));
+}
+
+// Every round load stores where the player stands, mostly unchanged: a save that writes
+// nothing new is left out (each one is a file written and synced).
+void mgr_game::store_if_changed(const std::string& key, nlohmann::json value) {
+    if (kobaltix().get_app_value(key) != value) kobaltix().set_app_value(key, std::move(value));
 }
 
 std::map<int, round_data>& mgr_game::round_datas() {
@@ -330,7 +336,7 @@ std::map<int, round_data>& mgr_game::round_datas() {
 void mgr_game::store_round_datas() {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [stage, state] : round_datas()) out[stage_key(stage)] = state.to_json();
-    kobaltix().set_app_value("roundData", std::move(out));
+    store_if_changed("roundData", std::move(out));
 }
 
 void mgr_game::load_stages_status(bool from_tables) {

@@ -162,6 +162,7 @@ private:
     std::map<int, int>& cur_levelids();
     void store_cur_levelids();
     std::map<int, round_data>& round_datas();
+    void store_if_changed(const std::string& key, nlohmann::json value);
     void store_round_datas();
     void load_stages_status(bool from_tables);
     void store_stages_status();

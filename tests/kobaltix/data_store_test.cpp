@@ -397,6 +397,13 @@ TEST(mod_data, a_second_add_setting_of_a_name_leaves_the_first_section) {
 
 // ---- changes across sections, written as one
 
+// Nothing waits in the journal: it is missing or empty (it stays once made, so no file is
+// made or deleted per unit).
+static bool journal_waits(fw_env& env) {
+    auto bytes = platform::file_system::read_all(env.documents_file(kx::mod_data::journal_file));
+    return bytes && !bytes->empty();
+}
+
 TEST(mod_data, a_unit_writes_its_sections_when_it_ends_and_leaves_no_journal) {
     fw_env env(kx_test::on_device());
     app_run run(env);
@@ -416,7 +423,7 @@ TEST(mod_data, a_unit_writes_its_sections_when_it_ends_and_leaves_no_journal) {
     app_run later(env);
     EXPECT_EQ(later.data->get("app", "level"), 4);
     EXPECT_EQ(later.data->get("appparams", "coins"), 5);
-    EXPECT_FALSE(std::filesystem::exists(env.documents_file(kx::mod_data::journal_file)));
+    EXPECT_FALSE(journal_waits(env));
 }
 
 // The journal of a run killed after writing it and before its last section file: the next
@@ -436,8 +443,24 @@ TEST(mod_data, a_journal_left_by_a_killed_run_is_finished_before_the_sections_ar
     app_run after(env);
     EXPECT_EQ(after.data->get("app", "level"), 4);
     EXPECT_EQ(after.data->get("appparams", "coins"), 15);
-    EXPECT_FALSE(std::filesystem::exists(env.documents_file(kx::mod_data::journal_file)));
+    EXPECT_FALSE(journal_waits(env));
     EXPECT_EQ(app_run(env).data->get("appparams", "coins"), 15);
+}
+
+// A run killed while writing its journal has touched no section yet: the torn journal is
+// dropped and every section stands as it was.
+TEST(mod_data, a_torn_journal_is_dropped_and_the_sections_stand) {
+    fw_env env(kx_test::on_device());
+    {
+        app_run before(env);
+        before.data->set("app", "level", 3);
+        std::string whole = R"({"sections":[{"file":"app.jsn","dir":"documents","values":{"level":4}}]})";
+        ASSERT_TRUE(platform::file_system::write_atomic(env.documents_file(kx::mod_data::journal_file),
+                                                        whole.substr(0, whole.size() - 3)));
+    }
+    app_run after(env);
+    EXPECT_EQ(after.data->get("app", "level"), 3);
+    EXPECT_FALSE(journal_waits(env));
 }
 
 TEST(mod_appinfo, reads_the_two_configuration_sections) {

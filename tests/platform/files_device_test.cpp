@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <set>
+
 using namespace platform;
 
 namespace {
@@ -71,6 +75,29 @@ TEST(files, atomic_save_replaces_whole_and_leaves_no_temporary) {
     for (auto& e : std::filesystem::directory_iterator(d.path())) entries += e.is_regular_file();
     EXPECT_EQ(entries, 1);
     EXPECT_FALSE(file_system::write_atomic(d / "no/such/dir/x", "y"));
+}
+
+// Saving through a spare: the target always holds one whole text, the spare the one before,
+// and once both exist the two files are the same two files (no file made or deleted).
+TEST(files, a_save_through_a_spare_trades_names_and_keeps_both_files) {
+    test::temp_dir d;
+    std::string p = d / "app.jsn", spare = d / "app.jsn.bak";
+    ASSERT_TRUE(file_system::write_atomic_via(p, spare, "first"));
+    EXPECT_FALSE(file_system::exists(spare)) << "a first save goes the plain way";
+    ASSERT_TRUE(file_system::overwrite(spare, "first"));
+    auto inode = [](const std::string& f) {
+        struct stat st {};
+        return ::stat(f.c_str(), &st) == 0 ? static_cast<unsigned long>(st.st_ino) : 0ul;
+    };
+    std::set<unsigned long> files = {inode(p), inode(spare)};
+    for (std::string text : {"second, longer than the first", "3rd"}) {
+        std::string before = *file_system::read_all(p);
+        ASSERT_TRUE(file_system::write_atomic_via(p, spare, text));
+        EXPECT_EQ(*file_system::read_all(p), text);
+        EXPECT_EQ(*file_system::read_all(spare), before);
+        EXPECT_EQ((std::set<unsigned long>{inode(p), inode(spare)}), files);
+    }
+    EXPECT_FALSE(file_system::write_atomic_via(d / "no/such/dir/x", d / "no/such/dir/y", "y"));
 }
 
 TEST(files, copy_of_a_missing_source_leaves_the_destination_alone) {

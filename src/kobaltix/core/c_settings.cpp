@@ -132,16 +132,18 @@ bool c_settings::save() {
         _changed_while_held = true;
         return true;
     }
-    // The copy after the file: a kill between the two leaves the new file, or the old file
-    // and a copy one save older, all of them whole.
+    // The copy is the spare the file is written through: the new text reaches the disk in
+    // the copy, the two trade names, and the copy is brought level with the file again. A
+    // kill at any moment leaves a whole file, and the copy is only read when the file cannot
+    // be, so its second write does not wait for the disk.
     std::string text = _utils.jsn_zzz_encode(_settings);
-    for (const std::string& name : {_filename, _filename + copy_suffix}) {
-        std::string path = _utils.path_for_file_safe(name, _filedir);
-        if (!platform::file_system::write_atomic(path, text)) {
-            _log.error("c_settings: cannot write", path);
-            return false;
-        }
+    std::string path = _utils.path_for_file_safe(_filename, _filedir);
+    std::string copy_path = _utils.path_for_file_safe(_filename + copy_suffix, _filedir);
+    if (!platform::file_system::write_atomic_via(path, copy_path, text)) {
+        _log.error("c_settings: cannot write", path);
+        return false;
     }
+    if (!platform::file_system::overwrite(copy_path, text)) _log.error("c_settings: cannot write its copy", copy_path);
     return true;
 }
 

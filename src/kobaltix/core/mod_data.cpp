@@ -60,16 +60,34 @@ void mod_data::end_unit() {
         nlohmann::json entries = nlohmann::json::array();
         for (auto* s : changed)
             entries.push_back({{"file", s->filename()}, {"dir", dir_word(s->filedir())}, {"values", s->saved_values()}});
-        journaled = _utils.write_file_jsnobj(journal_file, platform::base_dir::documents, {{"sections", entries}});
+        journaled = write_journal(_utils.jsn_zzz_encode({{"sections", entries}}));
     }
     for (auto* s : changed) s->save();
-    if (journaled) platform::file_system::remove(_utils.path_for_file_safe(journal_file, platform::base_dir::documents));
+    if (journaled) clear_journal();
+}
+
+// The journal file stays once made, empty while nothing waits in it: written in place, it
+// costs no file made or deleted per unit. A kill while it is written leaves a torn journal,
+// which reads as unreadable and is dropped, which is right: no section was touched yet.
+bool mod_data::write_journal(const std::string& text) {
+    if (platform::file_system::overwrite(journal_path(), text, true)) return true;
+    _log.error("mod_data: cannot write the journal", journal_path());
+    return false;
+}
+
+void mod_data::clear_journal() {
+    if (!platform::file_system::overwrite(journal_path(), "")) platform::file_system::remove(journal_path());
+}
+
+std::string mod_data::journal_path() const {
+    return _utils.path_for_file_safe(journal_file, platform::base_dir::documents);
 }
 
 void mod_data::finish_journal() {
     if (std::exchange(_journal_checked, true)) return;
-    std::string path = _utils.path_for_file_safe(journal_file, platform::base_dir::documents);
-    if (!platform::file_system::exists(path)) return;
+    std::string path = journal_path();
+    auto bytes = platform::file_system::read_all(path);
+    if (!bytes || bytes->empty()) return;
     nlohmann::json journal = _utils.read_file_jsnobj(journal_file, platform::base_dir::documents);
     const auto& entries = journal.is_object() ? journal["sections"] : nlohmann::json();
     if (!entries.is_array()) _log.error("mod_data: an unreadable journal is dropped", path);
@@ -82,7 +100,7 @@ void mod_data::finish_journal() {
         s.init(file, *dir, "");
         s.set_all(e["values"]);
     }
-    platform::file_system::remove(path);
+    clear_journal();
 }
 
 c_settings* mod_data::section(const std::string& name) {

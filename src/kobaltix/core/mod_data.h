@@ -8,8 +8,8 @@
 // Changes that belong together across sections (the books of a solved round: coins in
 // "sys", the clear mark in "levels", the next level in "app") are made inside a `unit`:
 // they are written first to one journal file, then to their sections' files, then the
-// journal goes. A kill at any moment leaves all of them or none after the next start,
-// which finishes a journal it finds before any section is read.
+// journal is emptied. A kill at any moment leaves all of them or none after the next start,
+// which finishes a journal it finds filled before any section is read.
 #include "kobaltix/core/c_settings.h"
 #include "kobaltix/core/registry.h"
 
@@ -72,6 +72,9 @@ private:
     void end_unit();
     // Writes what a journal left by a killed run holds into the sections' files, then drops it.
     void finish_journal();
+    bool write_journal(const std::string& text);
+    void clear_journal();
+    std::string journal_path() const;
 
     mod_utils& _utils;
     log& _log;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -105,6 +107,30 @@ bool file_system::write_atomic(const std::string& path, const std::string& bytes
         return false;
     }
     return true;
+}
+
+bool file_system::overwrite(const std::string& path, const std::string& bytes, bool sync) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == bytes.size() && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    if (ok && sync) ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+bool file_system::write_atomic_via(const std::string& path, const std::string& spare, const std::string& bytes) {
+    // A first write goes the plain way, so a torn spare never stands alone for a file.
+    if (!exists(path)) return write_atomic(path, bytes);
+    if (!overwrite(spare, bytes, true)) return false;
+    if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) return true;
+    // A filesystem that cannot trade names: the spare becomes the target and is made again.
+    return std::rename(spare.c_str(), path.c_str()) == 0;
 }
 
 bool file_system::append(const std::string& path, const std::string& bytes) {

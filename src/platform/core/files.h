@@ -40,6 +40,17 @@ public:
     // Writes a temporary file beside the target, then renames it over the target: a kill at
     // any moment leaves the old file or the new one, never half of one.
     [[nodiscard]] static bool write_atomic(const std::string& path, const std::string& bytes);
+    // As write_atomic, through a spare file kept beside the target instead of a new one:
+    // the bytes go into the spare in place and reach the disk, then spare and target trade
+    // names in one step, so the target holds the new bytes whole and the spare what the
+    // target held. Once both exist no file is made or deleted, which is most of a save's
+    // cost on a journaling filesystem. The spare may be torn by a kill; the target never is.
+    [[nodiscard]] static bool write_atomic_via(const std::string& path, const std::string& spare,
+                                               const std::string& bytes);
+    // Writes the bytes over the file in place, creating it only when it is missing; with sync,
+    // waits until they are on disk. A kill in the middle leaves a torn file: only for files a
+    // reader can tell torn or can do without.
+    [[nodiscard]] static bool overwrite(const std::string& path, const std::string& bytes, bool sync = false);
     [[nodiscard]] static bool append(const std::string& path, const std::string& bytes);
     static bool remove(const std::string& path);
     [[nodiscard]] static bool copy(const std::string& from, const std::string& to);
