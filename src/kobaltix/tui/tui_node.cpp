@@ -114,8 +114,11 @@ std::string tui_node::get_full_id() const {
 
 tui_node_ptr tui_node::tui_all(const std::string& wanted) {
     if (id == wanted) return handle();
-    for (auto& c : children())
-        if (auto hit = c->tui_all(wanted)) return hit;
+    // Walks the children in place: screens look nodes up by id many times a frame, and a
+    // list of the children made at every level was most of a lookup's cost.
+    for (const auto& c : _children)
+        if (auto child = c.lock())
+            if (auto hit = child->tui_all(wanted)) return hit;
     return nullptr;
 }
 
