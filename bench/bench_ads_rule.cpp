@@ -47,7 +47,7 @@ struct rule_app {
         sys["playseconds"] = 4000;
         data.set_all("sys", sys);
         data.set("appparams", "ab_until", 300);
-        data.set("appparams", "as_levelend", 2);
+        data.set("appparams", "as_levelend", 1);
         data.set("appparams", "ar_until", 100000);
         utils = &reg->get<kx::mod_ads_utils>();
     }
