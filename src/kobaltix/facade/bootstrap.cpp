@@ -18,6 +18,7 @@
 #include "kobaltix/core/mod_appinfo.h"
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/services/mod_action.h"
+#include "kobaltix/ads/mod_ad_cache.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
 #include "kobaltix/ads/null_ads_hub.h"
@@ -92,6 +93,7 @@ void register_framework_modules(registry& reg) {
     define_module<mod_iap>(reg);
     define_module<mod_ads_utils>(reg);
     define_module<mod_ads_data>(reg);
+    define_module<mod_ad_cache>(reg);
     define_module<null_ads_hub>(reg, ads_hub_module);
     define_module<mod_action>(reg);
     define_module<mod_point>(reg);
