@@ -119,6 +119,26 @@ TEST_F(ads_data_test, typed_records_read_numbers_from_numeric_text_and_drop_wron
     EXPECT_TRUE(tasks[0].msg.is_null());
 }
 
+TEST_F(ads_data_test, every_copy_handed_out_is_filtered_while_the_section_keeps_everything) {
+    ads().set_ads_data({{"banner", json::array({{{"adid", "b34"}, {"aid", "34"}, {"priority", 2}},
+                                                {{"adid", "b5"}, {"aid", "5"}, {"priority", 1}},
+                                                {{"adid", "ended"}, {"end_date", "2000-01-01 00:00:00"}}})},
+                        {"more", json::array({{{"adid", "m34"}, {"aid", 34}}})},
+                        {"rate", json::array({{{"adid", "r_reward"}, {"ad_method", "rrw"}},
+                                              {{"adid", "r_plain"}, {"ad_method", "rate"}}})},
+                        {"task", json::array({{{"adid", "t_rate"}, {"ad_method", "trw"}},
+                                              {{"adid", "t_install"}, {"ad_method", "tko"}}})}});
+    env.reg->get<kx::mod_data>().add_setting("sys", "sys.jsn", platform::base_dir::caches, "");
+    env.reg->get<kx::mod_data>().set("sys", "aids", "12,34");
+    env.reg->get<kx::mod_data>().set("sys", "rated", 1);
+    EXPECT_EQ(ids(ads().get_ad_list("banner")), (std::vector<json>{"b5"}));
+    EXPECT_EQ(ids(ads().get_ad_list("more")), (std::vector<json>{"m34"})) << "the more-apps list marks installed apps";
+    EXPECT_EQ(ids(ads().get_ad_list("rate")), (std::vector<json>{"r_plain"}));
+    EXPECT_EQ(ads().get_ad_records("task").size(), 1u);
+    EXPECT_EQ(ads().get_ad_records("task")[0].adid, "t_install");
+    EXPECT_EQ(env.reg->get<kx::mod_data>().get("ads", "banner").size(), 3u) << "the section is not filtered";
+}
+
 TEST_F(ads_data_test, no_saved_data_and_no_shipped_default_gives_nothing_for_every_list) {
     for (const char* name : kx::mod_ads_data::list_names) {
         EXPECT_FALSE(ads().get_ad_list(name)) << name;

@@ -6,6 +6,7 @@
 #include "kobaltix/core/values.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace kx {
 
@@ -16,7 +17,62 @@ std::string text_of(const nlohmann::json& j, const char* key) {
     return v.is_string() ? v.get<std::string>() : std::string();
 }
 
+// The server's "open on this side" date.
+constexpr const char* open_date = "0000-00-00 00:00:00";
+
+std::string trimmed(const std::string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && is_blank(text[b])) ++b;
+    while (e > b && is_blank(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
+// A record's date as the text the server wrote; anything else leaves that side open.
+std::string date_of(const nlohmann::json& record, const char* key) {
+    std::string d = text_of(record, key);
+    return d.empty() ? open_date : d;
+}
+
+bool outside_window(const nlohmann::json& record, const std::string& now) {
+    std::string begin = date_of(record, "begin_date"), end = date_of(record, "end_date");
+    return (begin != open_date && begin > now) || (end != open_date && end < now);
+}
+
+// The rating reward of a kind, which means nothing once the user has rated.
+const char* rating_method(const std::string& kind) {
+    if (kind == "rate") return "rrw";
+    if (kind == "task") return "trw";
+    return nullptr;
+}
+
 }  // namespace
+
+bool aid_listed(const std::string& aids, const std::string& aid) {
+    std::string want = trimmed(aid);
+    if (want.empty()) return false;
+    size_t from = 0;
+    while (from <= aids.size()) {
+        size_t comma = aids.find(',', from);
+        if (comma == std::string::npos) comma = aids.size();
+        if (trimmed(aids.substr(from, comma - from)) == want) return true;
+        from = comma + 1;
+    }
+    return false;
+}
+
+nlohmann::json& filter_ad_list(nlohmann::json& list, const std::string& kind, const ad_filter_state& state) {
+    if (!list.is_array()) return list;
+    const char* rated_method = state.rated ? rating_method(kind) : nullptr;
+    auto drop = [&](const nlohmann::json& r) {
+        if (!r.is_object()) return true;
+        if (outside_window(r, state.now_utc)) return true;
+        if (kind == "more") return false;
+        if (aid_listed(state.aids, text_or(field(r, "aid")))) return true;
+        return rated_method && text_of(r, "ad_method") == rated_method;
+    };
+    list.erase(std::remove_if(list.begin(), list.end(), drop), list.end());
+    return list;
+}
 
 int64_t ad_priority(const nlohmann::json& record) { return integer_or(field(record, "priority"), 0); }
 
@@ -45,7 +101,7 @@ ad_record ad_record::from_json(const nlohmann::json& j) {
 }
 
 mod_ads_data::mod_ads_data(registry& reg)
-    : _data(reg.get<mod_data>()), _log(reg.get<log>()) {}
+    : _engine(reg.engine()), _data(reg.get<mod_data>()), _log(reg.get<log>()) {}
 
 bool mod_ads_data::is_list_name(const std::string& name) {
     return std::find(list_names.begin(), list_names.end(), name) != list_names.end();
@@ -84,6 +140,7 @@ std::optional<nlohmann::json> mod_ads_data::get_ad_list(const std::string& kind)
     // get gives a copy already, so nothing the caller does reaches the section.
     nlohmann::json list = _data.get(section_name, kind);
     if (list.is_null()) return std::nullopt;
+    filter_ad_list(list, kind, filter_state());
     return list;
 }
 
@@ -99,6 +156,22 @@ std::vector<ad_record> mod_ads_data::get_ad_records(const std::string& kind) con
 std::string mod_ads_data::img_base() const {
     if (!_data.has_section(section_name)) return {};
     return text_or(_data.get(section_name, "img_base"));
+}
+
+ad_filter_state mod_ads_data::filter_state() const {
+    ad_filter_state state;
+    // The server's dates are UTC, so the device's time zone must never enter the text.
+    std::time_t t = static_cast<std::time_t>(_engine.clk().epoch_seconds());
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &parts);
+    state.now_utc = buf;
+    if (_data.has_section("sys")) {
+        state.aids = text_or(_data.get("sys", "aids"));
+        state.rated = is_set(_data.get("sys", "rated"));
+    }
+    return state;
 }
 
 nlohmann::json mod_ads_data::timestamp() const {

@@ -39,6 +39,20 @@ struct ad_record {
 // A list's priority: a number or numeric text, whole; anything else 0.
 int64_t ad_priority(const nlohmann::json& record);
 
+// What the ad filters judge a list by besides its records.
+struct ad_filter_state {
+    std::string now_utc;  // "%Y-%m-%d %H:%M:%S", UTC: the server writes its dates so
+    std::string aids;     // the maker's apps installed on the device, comma-separated
+    bool rated = false;   // the user has rated this app
+};
+// Whether the app id is one of the comma-separated ids (blanks around an id do not count).
+bool aid_listed(const std::string& aids, const std::string& aid);
+// Removes, in place and keeping the order of the rest, the records that may not be offered:
+// outside their date window; installed apps (all kinds but "more", whose list marks them);
+// once rated, the rating rewards (rrw of "rate", trw of "task"). Entries that are no records
+// go too. Anything but a list is given back untouched.
+nlohmann::json& filter_ad_list(nlohmann::json& list, const std::string& kind, const ad_filter_state& state);
+
 class mod_ads_data : public module {
 public:
     static constexpr const char* module_name = "kobaltix.mod_ads_data";
@@ -53,20 +67,23 @@ public:
     // shipped list answers for it), and entries that are no records are dropped. Anything
     // but an object changes nothing.
     void set_ads_data(nlohmann::json data);
-    // A copy of the list (saved, else shipped) that belongs to the caller; nothing when
-    // neither has it.
+    // A copy of the list (saved, else shipped), filtered, that belongs to the caller;
+    // nothing when neither has it.
     std::optional<nlohmann::json> get_ad_list(const std::string& kind) const;
     std::vector<ad_record> get_ad_records(const std::string& kind) const;
     // The address prefix of the ad pictures; "" when none.
     std::string img_base() const;
     // The data's version stamp, sent back with the app request; null when none.
     nlohmann::json timestamp() const;
+    // The filters' view of the device now: the loop clock's UTC time, sys "aids" and "rated".
+    ad_filter_state filter_state() const;
 
     static bool is_list_name(const std::string& name);
     // Highest priority first; records of equal priority keep their order.
     static void sort_by_priority(nlohmann::json& list);
 
 private:
+    platform::engine& _engine;
     mod_data& _data;
     log& _log;
 };

@@ -18,18 +18,31 @@ namespace kx {
 
 class log;
 class mod_appinfo;
+class mod_data;
 class mod_utils;
 
 class mod_ads_utils : public module, public ad_links {
 public:
     static constexpr const char* module_name = "kobaltix.mod_ads_utils";
+    // No single weight counts for more, so no list can overflow the sum of its weights.
+    static constexpr int64_t max_ad_weight = 1'000'000'000;
+    // An ad picture's download: the server's time-out, and more than any ad picture needs.
+    static constexpr int64_t ad_download_timeout_ms = 180000;
+    static constexpr int64_t max_ad_picture_bytes = 16 * 1024 * 1024;
     explicit mod_ads_utils(registry& reg);
 
     // Whether an ad of type (ab, as, ar, ams, ax, ae, ac, at, am) may show at the place tag
     // now; an evaluation that reaches the place's counter advances it, stored at once.
     bool ad_tag_should_show(const std::string& type, const std::string& tag);
     // One record by weight (priority); nothing for an empty list or one whose weights are 0.
+    // The draw comes from the engine's generator, seeded with the time at start-up, so
+    // runs do not all show the same sequence of ads.
     std::optional<ad_record> get_random_ad(const std::vector<ad_record>& list);
+    // The pick for a drawn r from 1 to the sum of the weights: walking the list, the first
+    // record after whose weight r is used up. A weight below 0 counts as 0.
+    static std::optional<ad_record> pick_by_weight(const std::vector<ad_record>& list, int64_t r);
+    // The sum the draw ranges over.
+    static int64_t total_weight(const std::vector<ad_record>& list);
     // Removes, in place and keeping the order, the records that may not be offered now:
     // outside their date window, installed apps (not for "more"), rated ones once rated.
     nlohmann::json& filter_ad_data(nlohmann::json& list, const std::string& kind);
@@ -54,10 +67,23 @@ public:
     void ad_listener(platform::display_object& object, const ad_record& record);
 
 private:
+    // App parameters and stored values, read as numbers; nothing when absent or no number.
+    nlohmann::json raw_param(const std::string& key) const;
+    std::optional<int64_t> param(const std::string& key) const;
+    std::optional<int64_t> sys_number(const std::string& key) const;
+    int64_t now_s() const { return _engine.clk().epoch_seconds(); }
+    // The picture of the file at path, centred at (x, y), scaled, opening the record's link.
+    platform::object_ptr ad_picture(const ad_record& record, const std::string& path, double x, double y,
+                                    double scale);
+
     platform::engine& _engine;
     mod_utils& _utils;
     mod_appinfo& _appinfo;
+    mod_data& _data;
+    mod_ads_data& _ads_data;
     log& _log;
+    // Listeners and downloads hold this weakly: nothing runs once the module is gone.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace kx
