@@ -117,13 +117,22 @@ canvas play_button(int w, int h, const theme& t, const std::string& label, int s
 // The wash of a picture: the game's colour, lighter at the top.
 rgba wash(const theme& t, double y, double h) { return mix(shade(t.main, 1.2), shade(t.main, 0.8), y / h); }
 
+// The ground of a picture: the wash in a box with rounded corners, inside a light rim.
+canvas card(int w, int h, const theme& t, double radius, double rim, double rim_alpha) {
+    canvas c(w, h);
+    double inset = radius > 0 ? 2 : 0;
+    c.paint([&](double x, double y) { return box_dist(x, y, w, h, inset, radius); },
+            [&](double, double y) { return wash(t, y, h); });
+    c.fill([&](double x, double y) {
+        return std::max(box_dist(x, y, w, h, inset, radius), -box_dist(x, y, w, h, inset + rim, std::max(0.0, radius - rim)));
+    }, rgba{255, 255, 255, rim_alpha});
+    return c;
+}
+
 canvas banner(const promoted_app& a) {
     constexpr int w = 640, h = 100;
     const theme& t = theme_of(a.gametype);
-    canvas c(w, h);
-    c.paint([&](double x, double y) { return box_dist(x, y, w, h, 0, 0); }, [&](double, double y) { return wash(t, y, h); });
-    c.fill([&](double x, double y) { return std::max(box_dist(x, y, w, h, 0, 0), -box_dist(x, y, w, h, 4, 0)); },
-           rgba{255, 255, 255, 90});
+    canvas c = card(w, h, t, 0, 4, 90);
     letter_tiles(c, 56, h / 2.0, 72, t, initials(a.name));
     rgba white{255, 255, 255};
     canvas name = fitted_text(a.name, "Helvetica-Bold", 34, 360, white);
@@ -137,10 +146,7 @@ canvas banner(const promoted_app& a) {
 canvas full_screen(const promoted_app& a) {
     constexpr int w = 560, h = 800;
     const theme& t = theme_of(a.gametype);
-    canvas c(w, h);
-    c.paint([&](double x, double y) { return box_dist(x, y, w, h, 2, 40); }, [&](double, double y) { return wash(t, y, h); });
-    c.fill([&](double x, double y) { return std::max(box_dist(x, y, w, h, 2, 40), -box_dist(x, y, w, h, 10, 32)); },
-           rgba{255, 255, 255, 110});
+    canvas c = card(w, h, t, 40, 8, 110);
     rgba white{255, 255, 255};
     place_centred(c, fitted_text("NEW GAME", "Helvetica-Bold", 26, w - 80, rgba{255, 255, 255, 200}), w / 2.0, 70);
     place_centred(c, fitted_text(a.name, "Helvetica-Bold", 58, w - 70, white), w / 2.0, 130);
