@@ -2,10 +2,14 @@
 // (the engine's step and building its draw with the null-sink renderer, which builds every
 // batch and texture but leaves the rasterising out), with the banner slot showing the
 // shipped house banner and without it. The two are measured in alternating blocks of frames
-// so that the machine's drift falls on both alike; every frame is drawn.
+// so that the machine's drift falls on both alike; every frame is drawn. The first frames of
+// each block, which follow the banner's coming or going (its picture loaded, the caches
+// warming to the changed tree), are kept apart: they are the cost of a show, not of a frame
+// with a banner on screen.
 //
-// Counters: median and 99th percentile of each, and the rise of the 99th percentile that the
-// banner brings (banner_p99_rise_pct, to stay below 10).
+// Counters: median and 99th percentile of each, the rise of the 99th percentile that the
+// banner brings (banner_p99_rise_pct, to stay below 10), and the most a frame after a show
+// and the settling frames after it took (show_frame_max_ms).
 #include "support/game_driver.h"
 
 #include "bench_once.h"
@@ -34,7 +38,8 @@ double percentile(std::vector<double> v, double p) {
 }
 
 void bm_guess_frame_banner(benchmark::State& state) {
-    const int blocks = bench_once::size(20, 2), frames_per_block = bench_once::size(100, 5);
+    const int blocks = bench_once::size(40, 2), frames_per_block = bench_once::size(100, 8);
+    constexpr int settle_frames = 5;
     for (auto _ : state) {
         auto sink = platform::make_null_sink_renderer(640, 1136);
         if (!sink) {
@@ -60,26 +65,27 @@ void bm_guess_frame_banner(benchmark::State& state) {
             sink->draw({eng.stage().get(), eng.native_layer().get(), eng.content_width(), eng.content_height(),
                         eng.background});
         };
-        auto run_block = [&](std::vector<double>& into) {
+        std::vector<double> off, on, settling;
+        auto run_block = [&](std::vector<double>& into, std::vector<double>* settle) {
             auto* vc = eng.virtual_time();
             for (int f = 0; f < frames_per_block; ++f) {
                 vc->set(eng.frame_time(eng.frame_count()));
                 double c0 = thread_cpu_ms();
                 eng.frame();
                 draw();
-                into.push_back(thread_cpu_ms() - c0);
+                double ms = thread_cpu_ms() - c0;
+                if (f >= settle_frames) into.push_back(ms);
+                else if (settle) settle->push_back(ms);
             }
         };
-        std::vector<double> off, on;
         bool shown = false;
         draw();  // textures of the scene are made once, before either is timed
         for (int b = 0; b < blocks; ++b) {
             banner.hide();
-            run_block(off);
+            run_block(off, nullptr);
             banner.show(scene, "game", {});
             shown = shown || eng.stage()->find("kx_banner_bko") != nullptr;
-            if (b == 0) draw();  // and the banner's texture
-            run_block(on);
+            run_block(on, &settling);
         }
         banner.hide();
         if (!shown) {
@@ -93,6 +99,7 @@ void bm_guess_frame_banner(benchmark::State& state) {
         state.counters["off_p99_ms"] = p99_off;
         state.counters["on_p99_ms"] = p99_on;
         state.counters["banner_p99_rise_pct"] = p99_off > 0 ? (p99_on / p99_off - 1) * 100 : 0;
+        state.counters["show_frame_max_ms"] = percentile(settling, 1);
     }
 }
 BENCHMARK(bm_guess_frame_banner)->Iterations(1)->Unit(benchmark::kMillisecond);
