@@ -50,9 +50,12 @@ void ads_screen_sko::show(const ad_record& record, const std::string& tag, const
     _ad_image_group->x_scale = _ad_image_group->y_scale = 0.001;
 
     std::weak_ptr<ads_screen_sko*> self = _self;
-    auto picture = _cache.load_image(record.img, _image_x, _image_y, _image_width, _image_height, [self, serial] {
-        if (auto alive = self.lock()) (*alive)->on_ready(serial);
-    });
+    // A record without a picture fetches nothing: the time-out closes it unseen.
+    platform::object_ptr picture;
+    if (!record.img.empty())
+        picture = _cache.load_image(record.img, _image_x, _image_y, _image_width, _image_height, [self, serial] {
+            if (auto alive = self.lock()) (*alive)->on_ready(serial);
+        });
     if (auto* img = dynamic_cast<platform::image*>(picture.get()); img && _image_width > 0 && _image_height > 0) {
         img->image_width = _image_width;
         img->image_height = _image_height;
