@@ -3,12 +3,16 @@
 #include "fw_env.h"
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/core/syscfg.h"
+#include "platform/sdl/png_file.h"
 #include "support/fake_native_dialogs.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,6 +316,58 @@ TEST(ads_link, a_record_opens_the_tracking_link_with_its_own_fields) {
     EXPECT_EQ(url.rfind("http://ads.test/l/?", 0), 0u) << url;
     for (const char* part : {"ad=77", "ta=com%2emaker%2equiz", "am=bko"})
         EXPECT_NE(url.find(part), std::string::npos) << part << " in " << url;
+}
+
+TEST(ads_helpers, a_record_picture_comes_from_the_temporary_directory_or_the_network_and_opens_the_link) {
+    ads_rule_env e;
+    auto dialogs = std::make_unique<platform::fake_native_dialogs>();
+    auto* fake = dialogs.get();
+    e.env.eng->set_dialogs(std::move(dialogs));
+    e.env.eng->settings["server"] = "http://ads.test";
+    test::loopback_server server;
+    std::vector<uint32_t> pixels(4 * 2, 0xffffffffu);
+    std::string png_path = (e.env.root / "p.png").string();
+    ASSERT_TRUE(platform::write_png(png_path, 4, 2, pixels.data(), 16));
+    server.reply(200, kx_test::fw_env::slurp(png_path));
+    e.data().set("ads", "params", {{"img_base", server.base() + "/i/"}});
+    auto parent = std::make_shared<platform::group>();
+    kx::ad_record rec = kx::ad_record::from_json({{"adid", 5}, {"img", "net.png"}, {"ad_method", "bko"}});
+
+    std::vector<std::string> results;
+    auto done = [&](const std::string& r) { results.push_back(r); };
+    EXPECT_FALSE(e.utils().check_file("net.png"));
+    EXPECT_FALSE(e.utils().create_image(parent.get(), rec, 50, 60, 0.5, done)) << "comes later";
+    ASSERT_TRUE(test::run_frames_until(*e.env.eng, [&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"success"});
+    ASSERT_EQ(parent->num_children(), 1u);
+    auto* pic = dynamic_cast<platform::image*>(parent->child(0).get());
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->x, 50);
+    EXPECT_EQ(pic->x_scale, 0.5);
+    EXPECT_EQ(pic->natural_width, 4);
+    EXPECT_TRUE(e.utils().check_file("net.png"));
+
+    // Now at hand: no second request.
+    EXPECT_TRUE(e.utils().create_image(nullptr, rec, 0, 0, 1, done));
+    EXPECT_EQ(server.count(), 1u);
+
+    platform::event began{.name = "touch", .phase = "began"}, ended{.name = "touch", .phase = "ended"};
+    EXPECT_TRUE(pic->dispatch(began)) << "the touch is consumed";
+    EXPECT_TRUE(fake->opened_urls().empty()) << "only when it ends";
+    EXPECT_TRUE(pic->dispatch(ended));
+    ASSERT_EQ(fake->opened_urls().size(), 1u);
+    EXPECT_NE(fake->opened_urls()[0].find("ad=5"), std::string::npos);
+
+    results.clear();
+    server.reply(200, "<html>no picture</html>");
+    EXPECT_FALSE(e.utils().create_image(parent.get(), kx::ad_record::from_json({{"img", "page.png"}}), 0, 0, 1, done));
+    ASSERT_TRUE(test::run_frames_until(*e.env.eng, [&] { return !results.empty(); }));
+    EXPECT_FALSE(e.utils().check_file("page.png")) << "no picture, not kept";
+    for (const char* bad : {"../x.png", "/x.png", ""})
+        e.utils().create_image(parent.get(), kx::ad_record::from_json({{"img", bad}}), 0, 0, 1, done);
+    EXPECT_EQ(results, (std::vector<std::string>{"failed", "failed", "failed", "failed"}));
+    EXPECT_EQ(parent->num_children(), 1u);
+    EXPECT_EQ(server.count(), 2u);
 }
 
 }  // namespace
