@@ -28,8 +28,13 @@ public:
     bool get_banner_show() const;
     // The kad event "banner_show" with its two fields, to every scene and popup.
     void dispatch_kad(bool is_visible, double height);
+    // Pauses not yet resumed.
+    int pause_num() const;
 
 private:
+    // The banner on screen goes; the wish stays.
+    void take_off();
+
     struct impl;
     std::unique_ptr<impl> _impl;
 };

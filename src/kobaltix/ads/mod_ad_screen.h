@@ -14,6 +14,8 @@ namespace kx {
 class mod_ad_screen : public module {
 public:
     static constexpr const char* module_name = "kobaltix.mod_ad_screen";
+    // The tag of the recurring timer's own shows.
+    static constexpr const char* timer_tag = "as_timer";
     explicit mod_ad_screen(registry& reg);
     ~mod_ad_screen() override;
 
@@ -28,6 +30,8 @@ public:
     void screen_timer_cancel();
     void screen_timer_pause();
     void screen_timer_resume();
+    // Whether the recurring timer is pending (paused counts).
+    bool is_timer_armed() const;
 
 private:
     struct impl;

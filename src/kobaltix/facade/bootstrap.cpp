@@ -18,7 +18,11 @@
 #include "kobaltix/core/mod_appinfo.h"
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/services/mod_action.h"
+#include "kobaltix/ads/ads_banner_bko.h"
+#include "kobaltix/ads/ads_screen_sko.h"
+#include "kobaltix/ads/mod_ad_banner.h"
 #include "kobaltix/ads/mod_ad_cache.h"
+#include "kobaltix/ads/mod_ad_screen.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
 #include "kobaltix/ads/null_ads_hub.h"
@@ -94,6 +98,10 @@ void register_framework_modules(registry& reg) {
     define_module<mod_ads_utils>(reg);
     define_module<mod_ads_data>(reg);
     define_module<mod_ad_cache>(reg);
+    define_module<ads_banner_bko>(reg);
+    define_module<mod_ad_banner>(reg);
+    define_module<ads_screen_sko>(reg);
+    define_module<mod_ad_screen>(reg);
     define_module<null_ads_hub>(reg, ads_hub_module);
     define_module<mod_action>(reg);
     define_module<mod_point>(reg);
