@@ -42,6 +42,32 @@ TEST_F(tui_loader, two_loads_read_the_file_once_and_give_independent_trees) {
     EXPECT_EQ(cache["twice.tui"]["filename"], "twice");
 }
 
+// Lookups by id are remembered between changes of the tree; each answer is the one a
+// fresh depth-first search gives: the first node of the id, then the next once it goes.
+TEST_F(tui_loader, a_lookup_by_id_follows_removals_and_additions) {
+    env.layout("twins.tui", document({node("group", "left", {{"children", {node("group", "twin")}}}),
+                                      node("group", "right", {{"children", {node("group", "twin")}}})}));
+    env.layout("extra.tui", document({node("group", "twin")}));
+    auto root = env.load("twins.tui");
+    ASSERT_TRUE(root);
+    auto first = root->find("twin");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->parent_obj(), root->find("left").get());
+    EXPECT_EQ(root->find("twin"), first);
+    first->tui_removeSelf();
+    auto second = root->find("twin");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->parent_obj(), root->find("right").get());
+    // A node of the id added ahead of the remembered one is the first again.
+    auto extra = env.load("extra.tui");
+    root->find("left")->adopt(extra);
+    extra->set_parent(root->find("left").get());
+    EXPECT_EQ(root->find("twin"), extra->find("twin"));
+    extra->tui_removeSelf();
+    second->tui_removeSelf();
+    EXPECT_FALSE(root->find("twin"));
+}
+
 TEST_F(tui_loader, a_missing_file_gives_nothing_and_is_read_again_next_time) {
     EXPECT_EQ(env.tui().loadtui("later.tui"), nullptr);
     EXPECT_NE(env.error_log().find("!!!error in load tui later.tui  not exist"), std::string::npos) << env.error_log();

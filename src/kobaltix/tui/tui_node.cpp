@@ -7,11 +7,15 @@
 #include "kobaltix/core/values.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace kx {
 
 namespace {
+// Counts every change to any node's children. A lookup remembered under an older count is
+// looked up again, so remembered answers are those a fresh search would give.
+std::atomic<uint64_t> g_structure{1};
 
 // Codes 1 to 13 name a curve; any other code, or none at all, holds the value and then
 // jumps (a keyframe that lost its easing must not stop the whole sequence).
@@ -95,6 +99,7 @@ void tui_node::adopt(const tui_node_ptr& child) {
     if (!child) return;
     if (_content) _content->insert(child->display());
     _children.push_back(child);
+    g_structure.fetch_add(1, std::memory_order_relaxed);
 }
 
 // ---- Full id
@@ -114,12 +119,32 @@ std::string tui_node::get_full_id() const {
 
 tui_node_ptr tui_node::tui_all(const std::string& wanted) {
     if (id == wanted) return handle();
-    // Walks the children in place: screens look nodes up by id many times a frame, and a
-    // list of the children made at every level was most of a lookup's cost.
+    // Screens look the same nodes up by id many times a frame (every key, every cell), and
+    // a search walks the whole tree: a hit is remembered until the tree's shape changes.
+    const uint64_t now = g_structure.load(std::memory_order_relaxed);
+    if (_found_at != now) {
+        _found.clear();
+        _found_at = now;
+    }
+    if (auto it = _found.find(wanted); it != _found.end())
+        if (auto hit = it->second.lock(); hit && hit->id == wanted && hit->is_under(this)) return hit;
+    auto hit = search(wanted);
+    if (hit) _found[wanted] = hit;
+    return hit;
+}
+
+tui_node_ptr tui_node::search(const std::string& wanted) {
+    if (id == wanted) return handle();
     for (const auto& c : _children)
         if (auto child = c.lock())
-            if (auto hit = child->tui_all(wanted)) return hit;
+            if (auto hit = child->search(wanted)) return hit;
     return nullptr;
+}
+
+bool tui_node::is_under(const tui_node* top) const {
+    for (const tui_node* n = this; n; n = n->parent_obj())
+        if (n == top) return true;
+    return false;
 }
 
 bool tui_node::set_child_visible(const std::string& wanted, bool visible) {
@@ -144,6 +169,7 @@ void tui_node::tui_removeSelf() {
     auto kids = children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) (*it)->tui_removeSelf();
     _children.clear();
+    g_structure.fetch_add(1, std::memory_order_relaxed);
     drop_listeners();
     if (auto up = _parent.lock())
         std::erase_if(up->_children, [&](const std::weak_ptr<tui_node>& c) { return c.lock().get() == this; });

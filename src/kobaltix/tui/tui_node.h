@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kx {
@@ -120,6 +121,8 @@ public:
     // The first node with the id, this one first, depth first in display order; or nothing.
     tui_node_ptr tui_all(const std::string& wanted);
     tui_node_ptr find(const std::string& wanted) { return tui_all(wanted); }
+    // Whether top is this node or one of its parents.
+    bool is_under(const tui_node* top) const;
     // False when no node has the id.
     bool set_child_visible(const std::string& wanted, bool visible);
     // Removes the subtree, each node's running timeline cancelled first.
@@ -170,6 +173,8 @@ public:
     std::optional<platform::point> held_scale;
 
 private:
+    // The depth-first search behind tui_all, remembering nothing.
+    tui_node_ptr search(const std::string& wanted);
     struct parent_ref {
         const tui_node* node = nullptr;                 // a layout node
         const platform::display_object* plain = nullptr;  // a display object of the screen's own
@@ -191,6 +196,9 @@ private:
     std::weak_ptr<tui_node> _parent;
     platform::group* _content = nullptr;
     std::vector<std::weak_ptr<tui_node>> _children;
+    // Lookups by id answered from this node (see tui_all), and the tree shape they hold for.
+    std::unordered_map<std::string, std::weak_ptr<tui_node>> _found;
+    uint64_t _found_at = 0;
     std::vector<platform::listener_id> _listeners;
     tui_handler _press_handler;
     platform::listener_id _press_listener = 0;
