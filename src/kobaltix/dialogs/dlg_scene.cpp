@@ -35,7 +35,13 @@ bool dlg_scene::run_hook(platform::event& ev) {
     };
     for (auto& [name, fn] : hooks)
         if (ev.name == name) {
-            (this->*fn)(ev);
+            auto own = [&, fn = fn] { (this->*fn)(ev); };
+            if (_wrapper) {
+                auto wrapper = _wrapper;  // a copy: the wrapper may be replaced while it runs
+                wrapper(ev, own);
+            } else {
+                own();
+            }
             return false;
         }
     return on_event(ev);

@@ -16,8 +16,14 @@ bool scene::deliver(event& ev) {
     };
     for (auto& [name, fn] : hooks)
         if (ev.name == name) {
-            (this->*fn)(ev);
-            // Life-cycle events reach the listeners too: the ads' scene hooks listen there.
+            auto own = [&, fn = fn] { (this->*fn)(ev); };
+            if (_wrapper) {
+                auto wrapper = _wrapper;  // a copy: the wrapper may be replaced while it runs
+                wrapper(ev, own);
+            } else {
+                own();
+            }
+            // Life-cycle events reach the listeners too.
             dispatch(ev);
             return true;
         }
