@@ -122,6 +122,21 @@ TEST_F(scene_hooks_test, a_popup_with_a_banner_of_its_own_shows_it_and_hands_bac
                                      "banner hide", "banner show scn_game game"));
 }
 
+TEST_F(scene_hooks_test, a_no_ads_popup_pauses_the_full_screen_timer_through_the_hub_and_brings_the_banner_back) {
+    screen("scn_game", game_banner);
+    popup("pop_share");
+    go("scn_game");
+    w.calls.clear();
+    popups().show("pop_share", {.is_noads = 1});
+    w.env.eng->advance(100);
+    EXPECT_THAT(w.calls, ElementsAre("banner hide", "timer pause", "banner hide"));
+    w.calls.clear();
+    popups().hide("pop_share");
+    EXPECT_THAT(w.calls, ElementsAre("timer resume", "banner show scn_game game")) << "before the close steps";
+    w.env.eng->advance(100);
+    EXPECT_THAT(w.calls, ElementsAre("timer resume", "banner show scn_game game", "banner show scn_game game"));
+}
+
 TEST_F(scene_hooks_test, the_menu_gets_its_corner_button_and_bar_at_every_entry_and_each_scene_is_wrapped_once) {
     screen("scn_menu", [](kx::kobaltix_public& k, const kx::ad_scene& s) {
         k.ad_set_morecorner(s, true, "home");

@@ -35,13 +35,7 @@ bool dlg_scene::run_hook(platform::event& ev) {
     };
     for (auto& [name, fn] : hooks)
         if (ev.name == name) {
-            auto own = [&, fn = fn] { (this->*fn)(ev); };
-            if (_wrapper) {
-                auto wrapper = _wrapper;  // a copy: the wrapper may be replaced while it runs
-                wrapper(ev, own);
-            } else {
-                own();
-            }
+            platform::run_wrapped(_wrapper, ev, [&, fn = fn] { (this->*fn)(ev); });
             return false;
         }
     return on_event(ev);

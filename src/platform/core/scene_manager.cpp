@@ -16,13 +16,7 @@ bool scene::deliver(event& ev) {
     };
     for (auto& [name, fn] : hooks)
         if (ev.name == name) {
-            auto own = [&, fn = fn] { (this->*fn)(ev); };
-            if (_wrapper) {
-                auto wrapper = _wrapper;  // a copy: the wrapper may be replaced while it runs
-                wrapper(ev, own);
-            } else {
-                own();
-            }
+            run_wrapped(_wrapper, ev, [&, fn = fn] { (this->*fn)(ev); });
             // Life-cycle events reach the listeners too.
             dispatch(ev);
             return true;

@@ -19,6 +19,16 @@ class scheduler;
 // what they do comes before the scene's own handling, as the handler they saved would.
 using lifecycle_wrapper = std::function<void(event&, const std::function<void()>& own)>;
 
+// Runs the handler through the wrapper when there is one.
+inline void run_wrapped(const lifecycle_wrapper& wrapper, event& ev, const std::function<void()>& own) {
+    if (!wrapper) {
+        own();
+        return;
+    }
+    auto copy = wrapper;  // the wrapper may be replaced while it runs
+    copy(ev, own);
+}
+
 class scene : public event_target {
 public:
     ~scene() override = default;
