@@ -386,6 +386,7 @@ std::optional<bool> mod_ads::ad_set_embed(const ad_scene& scene, const std::stri
 }
 
 void mod_ads::ad_embed_show(const ad_scene& scene, const std::string& tag, platform::display_object& parent) {
+    // Without a slot index: the list's first record.
     _slots.embed->show(scene, tag, parent, 1, ad_params{});
 }
 

@@ -52,8 +52,7 @@ struct ad_params {
     std::string pos;                        // the house banner: "top", else the bottom
     std::string style;                      // the picture style of the framework's ad images
     platform::display_object* parent = nullptr;  // the group that receives a corner button or tiles
-    // The rest, read by the slot it is for (x, y, w, h, have_frame, titlenum, close_list_callback
-    // aside, which is no data).
+    // The rest, read by the slot it is for (x, y, w, h, have_frame, titlenum).
     nlohmann::json fields = nlohmann::json::object();
 
     // The data part (everything but the continuation and the parent), as a table keeps it.
