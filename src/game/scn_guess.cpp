@@ -84,6 +84,8 @@ platform::transition_id scn_guess::move(const platform::object_ptr& obj, platfor
 // ---- Life cycle
 
 void scn_guess::create_scene(platform::event& ev) {
+    // The banner comes only once a regular round is on (update_banner).
+    kobaltix().ad_set_banner(*this, false, "game");
     _gametype = kx::text_or(kobaltix().get_app_info("gametype"));
     auto& tui = _reg.get<kx::mgr_tui>();
     _root = tui.loadtui("scn_guess.tui", [this](kx::tui_event& e) { return on_press(e); },
@@ -151,8 +153,8 @@ void scn_guess::enter_scene(platform::event&) {
 
 void scn_guess::update_banner() {
     kobaltix().ad_update_banner(*this);
-    // The ads hub reads this flag off the scene; the desktop build keeps it on the view.
-    view()->data["__kx_banner"] = true;
+    // From now on the scene hooks show the banner at each entry and after the last popup.
+    view()->data[kx::ad_fields::banner] = true;
 }
 
 void scn_guess::destroy_scene(platform::event&) {

@@ -64,8 +64,10 @@ void scn_mainmenu::create_scene(platform::event&) {
         return;
     }
     view()->insert(_root->display());
-    // Ad hooks (corner button and promotion bar for "home") belong to the ads hub, which
-    // this build does not have.
+    // The corner button and the promotion bar come with every entry: the scene hooks show
+    // what the menu wishes for here.
+    kobaltix().ad_set_morecorner(*this, true, "home");
+    kobaltix().ad_set_xbar(*this, true, "home");
     std::string type = gametype();
     if (type == "tandrelo") {
         if (auto node = _root->find("category_content")) {

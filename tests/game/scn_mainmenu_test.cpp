@@ -106,6 +106,18 @@ TEST_P(menu_fixture, shows_its_buttons_and_the_coin_count) {
     EXPECT_DOUBLE_EQ(pos.y, point->y);
 }
 
+TEST_P(menu_fixture, the_menu_wishes_for_the_corner_button_and_the_promotion_bar_and_its_first_entry_is_hooked) {
+    start(GetParam());
+    ASSERT_NE(menu(), nullptr);
+    const auto& wish = menu()->view()->data;
+    EXPECT_EQ(wish.value("__kx_morecorner", false), true);
+    EXPECT_EQ(wish.value("__kx_morecorner_ad_tag", ""), "home");
+    EXPECT_EQ(wish.value("__kx_xbar", false), true);
+    EXPECT_EQ(wish.value("__kx_xbar_ad_tag", ""), "home");
+    EXPECT_FALSE(wish.contains("__kx_banner")) << "the menu sets no banner wish";
+    EXPECT_EQ(wish.value("hooked", false), true) << "the scene hooks were in place before the first menu";
+}
+
 TEST_P(menu_fixture, the_start_button_asks_for_the_guess_scene_of_stage_one) {
     std::string type = GetParam();
     start(type);

@@ -1,4 +1,5 @@
 #include "fw_env.h"
+#include "kobaltix/ads/mod_ads.h"
 #include "kobaltix/ads/null_ads_hub.h"
 #include "kobaltix/core/ads_hub.h"
 
@@ -10,8 +11,9 @@
 namespace {
 
 // A hub of the game's own, bound before the start-up: the facade's calls reach it typed.
-class recording_hub : public kx::module, public kx::ads_hub {
+class recording_hub : public kx::null_ads_hub {
 public:
+    explicit recording_hub(kx::registry& reg) : null_ads_hub(reg) {}
     struct call {
         std::string name, tag;
         const platform::display_object* object;
@@ -50,9 +52,9 @@ struct ads_hub_fixture : ::testing::Test {
     platform::group popup;
 };
 
-TEST_F(ads_hub_fixture, without_a_hub_of_its_own_the_game_gets_one_that_shows_nothing_and_goes_on) {
+TEST_F(ads_hub_fixture, without_a_hub_of_its_own_the_game_gets_the_frameworks_which_goes_on_where_it_offers_nothing) {
     auto facade = kx::bootstrap(*env.reg);
-    ASSERT_NE(env.reg->bound_as<kx::null_ads_hub>("mod_ads"), nullptr);
+    ASSERT_NE(env.reg->bound_as<kx::mod_ads>("mod_ads"), nullptr);
     int went_on = 0;
     kx::ad_params params;
     params.call_back_func = [&] { ++went_on; };
@@ -69,7 +71,7 @@ TEST_F(ads_hub_fixture, without_a_hub_of_its_own_the_game_gets_one_that_shows_no
 }
 
 TEST_F(ads_hub_fixture, a_hub_the_game_binds_receives_every_call_with_its_scene_and_params) {
-    auto hub = std::make_shared<recording_hub>();
+    auto hub = std::make_shared<recording_hub>(*env.reg);
     env.reg->bind("mod_ads", hub);
     auto facade = kx::bootstrap(*env.reg);
     platform::group corner;
@@ -101,6 +103,17 @@ TEST_F(ads_hub_fixture, a_hub_the_game_binds_receives_every_call_with_its_scene_
     EXPECT_EQ(hub->calls[1].object, &corner) << "the corner button's parent goes with the params";
     EXPECT_EQ(hub->calls[0].object, &popup);
     EXPECT_TRUE(hub->calls[5].has_continuation);
+}
+
+TEST_F(ads_hub_fixture, a_game_that_wants_no_ads_binds_the_null_hub_and_its_prompts_go_on) {
+    env.reg->bind("mod_ads", env.reg->require(kx::null_ads_hub::module_name));
+    auto facade = kx::bootstrap(*env.reg);
+    int went_on = 0;
+    kx::ad_params params;
+    params.call_back_func = [&] { ++went_on; };
+    EXPECT_FALSE(facade->show_rate_levelend_use(popup, "usehint", params));
+    facade->show_rate_after_use(popup, "usehint", params);
+    EXPECT_EQ(went_on, 2);
 }
 
 }  // namespace

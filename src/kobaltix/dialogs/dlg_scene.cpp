@@ -35,7 +35,7 @@ bool dlg_scene::run_hook(platform::event& ev) {
     };
     for (auto& [name, fn] : hooks)
         if (ev.name == name) {
-            (this->*fn)(ev);
+            platform::run_wrapped(_wrapper, ev, [&, fn = fn] { (this->*fn)(ev); });
             return false;
         }
     return on_event(ev);

@@ -6,8 +6,8 @@
 // The manager calls the life-cycle hooks itself, in their fixed order; a dialog overrides
 // the hooks it needs and never has to call a base. Each hook gets the event with the
 // options' params in data["params"] (createScene, willEnterScene and enterScene only).
-// After the hook, listeners registered on the dialog for the event's name run too: the
-// ads' scene hooks listen there.
+// After the hook, listeners registered on the dialog for the event's name run too; the
+// ads' scene hooks run around the hook itself (set_lifecycle_wrapper).
 //
 // A dialog is a module of its own, made by name at every show and forgotten when it
 // closes, so everything it keeps starts fresh at each opening:
@@ -23,6 +23,7 @@
 //     reg.define("pop_hello", [](kx::registry& r) { return std::make_shared<pop_hello>(r); });
 #include "kobaltix/core/registry.h"
 #include "platform/core/display_object.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/scheduler.h"
 
 #include <functional>
@@ -46,6 +47,10 @@ public:
     // Back key, while the dialog is the top one; dialogs that take it answer true here.
     virtual bool has_go_back() const { return false; }
     virtual void go_back() {}
+
+    // The wrapper of the life-cycle hooks, as a screen has it (see platform::scene).
+    const platform::lifecycle_wrapper& get_lifecycle_wrapper() const { return _wrapper; }
+    void set_lifecycle_wrapper(platform::lifecycle_wrapper w) { _wrapper = std::move(w); }
 
     // Delayed work of the dialog goes through these: it is keyed by the dialog, so nothing
     // fires once the dialog has closed, however long someone keeps the object.
@@ -75,6 +80,7 @@ private:
     std::shared_ptr<platform::group> _bg;
     std::shared_ptr<platform::group> _view;
     std::string _scene_name;
+    platform::lifecycle_wrapper _wrapper;
 };
 
 using dlg_scene_ptr = std::shared_ptr<dlg_scene>;

@@ -2,6 +2,7 @@
 
 #include "kobaltix/core/log.h"
 #include "kobaltix/core/mod_utils.h"
+#include "kobaltix/core/ads_hub.h"
 #include "kobaltix/dialogs/popup_ads_hooks.h"
 #include "kobaltix/core/values.h"
 
@@ -371,9 +372,9 @@ void mgr_popup::resume_ads() {
     platform::scene* screen = _engine.scenes().current();
     if (!screen || !screen->view()) return;
     const auto& wish = screen->view()->data;
-    if (!is_set(wish, "__kx_banner_ad_tag")) return;
+    if (!is_set(wish, ad_fields::banner_ad_tag)) return;
     _utils.safe_call("mgr_popup.ad_banner_show", {}, [&] {
-        hub->ad_banner_show(*screen, field(wish, "__kx_banner_ad_tag"), field(wish, "__kx_banner_params"));
+        hub->ad_banner_show(*screen, field(wish, ad_fields::banner_ad_tag), field(wish, ad_fields::banner_params));
     });
 }
 

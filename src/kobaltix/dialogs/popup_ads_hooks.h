@@ -4,8 +4,8 @@
 // answers it when it is bound as "mod_ads" (or already loaded as "kobaltix.mod_ads");
 // without a hub the manager skips these calls.
 //
-// The current screen's banner wish lives in its view's data: "__kx_banner_ad_tag" (set
-// when the screen wants a banner) and "__kx_banner_params" (its ad params).
+// The current screen's banner wish lives in its view's data under the scene ad fields
+// (ad_fields in ads_hub.h): its tag, set once the screen has marked a wish, and its params.
 #include "platform/core/scene_manager.h"
 
 #include <nlohmann/json.hpp>

@@ -25,6 +25,10 @@
 #include "kobaltix/ads/mod_ad_screen.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
+#include "kobaltix/ads/mod_ad_banner.h"
+#include "kobaltix/ads/mod_ad_scene_helper.h"
+#include "kobaltix/ads/mod_ad_screen.h"
+#include "kobaltix/ads/mod_ads.h"
 #include "kobaltix/ads/null_ads_hub.h"
 #include "kobaltix/services/mod_iap.h"
 #include "kobaltix/services/mod_kxext.h"
@@ -102,7 +106,10 @@ void register_framework_modules(registry& reg) {
     define_module<mod_ad_banner>(reg);
     define_module<ads_screen_sko>(reg);
     define_module<mod_ad_screen>(reg);
-    define_module<null_ads_hub>(reg, ads_hub_module);
+    define_module<mod_ads>(reg, ads_hub_module);
+    define_module<mod_ad_scene_helper>(reg);
+    // For a game that wants no ads: it binds this as "mod_ads" before the bootstrap.
+    define_module<null_ads_hub>(reg);
     define_module<mod_action>(reg);
     define_module<mod_point>(reg);
     define_module<mod_share>(reg);

@@ -8,7 +8,10 @@
 #include "kobaltix/dialogs/mgr_popup.h"
 #include "kobaltix/services/mod_api.h"
 #include "kobaltix/services/mod_action.h"
+#include "kobaltix/ads/mod_ad_scene_helper.h"
 #include "kobaltix/ads/mod_ads_data.h"
+#include "kobaltix/core/ads_hub.h"
+#include "kobaltix/core/module_names.h"
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/services/mod_kxext.h"
 #include "kobaltix/services/mod_log_event.h"
@@ -66,10 +69,13 @@ void kobaltix_private::init(const migration_callback& on_migrate) {
 
     // The services, in this order: action queue, analytics, ads hub, server client (with its
     // reply handler), the ads' scene hooks, social network, share, strings, levels, audio
-    // (unless the game brought its own), game network (likewise).
+    // (unless the game brought its own), game network (likewise). The hub comes before the
+    // server client, whose first reply may already carry ad data and the video order.
     _reg.get<mod_action>().init();
     _reg.get<mod_log_event>().init();
+    ads().init();
     _reg.get<mod_api>().init([this](const nlohmann::json& reply) { do_response(reply); });
+    _reg.get<mod_ad_scene_helper>().init();
     _reg.get<mod_share>().init();
     _reg.get<mgr_lang>().init();
     _reg.get<mgr_level>().init();
@@ -130,11 +136,19 @@ void kobaltix_private::onSystemCall(const platform::event& ev) {
         _time_session_start = now;
         _data.set("sys", "time_session_start", now);
         if (now - _time_suspend > new_session_after_s) _do_session_start();
-        // No rewarded video can play yet: there is no ads hub to start one.
-        _reg.get<mod_action>().delay_run_next_action();
-        // Then: the next queued action dialog unless a rewarded video plays; the rate / message /
-        // full-screen chain "appresume" after more than resume_interval seconds away; the
-        // recurring full-screen timer after an interstitial click.
+        auto& hub = ads();
+        // A rewarded video still on screen keeps the queued dialogs waiting.
+        if (!hub.is_playing_video()) _reg.get<mod_action>().delay_run_next_action();
+        // Back after long enough away: the rate prompt, else a message ad, else a full-screen
+        // ad, unless the user is in the middle of the free-coins task list.
+        nlohmann::json interval = _data.get("appparams", "resume_interval");
+        if (is_set(interval) && !hub.is_task_list_showed() &&
+            static_cast<double>(now - _time_suspend) > number_or(interval)) {
+            std::optional<ad_scene> screen;
+            if (auto* current = _engine.scenes().current()) screen.emplace(*current);
+            hub.show_rate_mssage_screen_ad(screen ? &*screen : nullptr, "appresume", ad_params{});
+        }
+        if (hub.interstitial_clicked()) hub.screen_timer_begin();
     }
 }
 
@@ -149,6 +163,11 @@ bool kobaltix_private::onKey(const platform::event& ev) {
     }
     if (auto* s = _engine.scenes().current(); s && s->has_go_back()) _utils.scall([s] { s->go_back(); });
     return true;
+}
+
+ads_hub& kobaltix_private::ads() {
+    if (auto* hub = _reg.bound_as<ads_hub>(ads_hub::bound_name)) return *hub;
+    return _reg.get<ads_hub>(ads_hub_module);
 }
 
 void kobaltix_private::do_response(const nlohmann::json& reply) {

@@ -10,6 +10,7 @@
 
 namespace kx {
 
+class ads_hub;
 class log;
 class mod_data;
 class mod_utils;
@@ -36,6 +37,8 @@ public:
     bool onKey(const platform::event& ev);
     // The current scene, then every open popup; nothing in the game calls it.
     void dispatchEventtoSceneandPopup(platform::event& ev);
+    // The hub the game bound as "mod_ads", else the framework's own.
+    ads_hub& ads();
     // Applies the server's reply to the app request.
     void do_response(const nlohmann::json& reply);
 

@@ -95,10 +95,7 @@ mod_share& kobaltix_public::share_module() { return _reg.get<mod_share>(); }
 
 // ---- The ads hub
 
-ads_hub& kobaltix_public::ads() {
-    if (auto* hub = _reg.bound_as<ads_hub>(ads_hub::bound_name)) return *hub;
-    return _reg.get<ads_hub>(ads_hub_module);
-}
+ads_hub& kobaltix_public::ads() { return _private.ads(); }
 
 void kobaltix_public::ad_set_banner(const ad_scene& scene, bool on, const std::string& tag, const ad_params& params) {
     ads().ad_set_banner(scene, on, tag, params);
@@ -108,7 +105,70 @@ void kobaltix_public::ad_set_morecorner(const ad_scene& scene, bool on, const st
     ads().ad_set_morecorner(scene, on, tag, params);
 }
 
+void kobaltix_public::ad_set_xbar(const ad_scene& scene, bool on, const std::string& tag, const ad_params& params) {
+    ads().ad_set_xbar(scene, on, tag, params);
+}
+
 void kobaltix_public::ad_update_banner(const ad_scene& scene) { ads().ad_update_banner(scene); }
+
+void kobaltix_public::new_morecorner(const ad_scene& scene, const std::string& tag, const ad_params& params) {
+    ads().new_morecorner(scene, tag, params);
+}
+
+void kobaltix_public::ad_more_show(const ad_scene& scene, const std::string& button_name, const std::string& tag,
+                                   const ad_params& params) {
+    ads().ad_more_show(scene, button_name, tag, params);
+}
+
+bool kobaltix_public::ad_is_moreapps_showout() { return ads().ad_is_moreapps_show(); }
+
+void kobaltix_public::ad_task_show(const ad_scene& scene, const std::string& button_name, const std::string& tag,
+                                   const ad_params& params) {
+    ads().ad_task_show(scene, button_name, tag, params);
+}
+
+bool kobaltix_public::is_show_task_free_button() { return ads().is_show_task_free_button(); }
+
+std::optional<bool> kobaltix_public::ad_set_embed(const ad_scene& scene, const std::string& tag,
+                                                  platform::display_object& parent, int index,
+                                                  const ad_params& params) {
+    return ads().ad_set_embed(scene, tag, parent, index, params);
+}
+
+bool kobaltix_public::is_show_embed(const std::string& tag) { return ads().is_embed_show(tag); }
+
+void kobaltix_public::complete_show(const nlohmann::json& options, std::function<void()> callback) {
+    ads().complete_show(options, std::move(callback));
+}
+
+bool kobaltix_public::is_show_complete(const std::string& tag) { return ads().is_complete_show(tag); }
+
+bool kobaltix_public::ad_set_complete(const ad_scene& scene, const std::string& tag, int index,
+                                      platform::display_object& button, platform::display_object* title_label,
+                                      platform::display_object* desc_label, platform::display_object* icon_group,
+                                      const ad_params& params) {
+    return ads().ad_set_complete(scene, tag, index, button, title_label, desc_label, icon_group, params);
+}
+
+void kobaltix_public::ad_rate_show(const ad_scene& scene, const std::string& tag, const ad_params& params) {
+    ads().ad_rate_show(&scene, tag, params);
+}
+
+void kobaltix_public::ad_message_show(const ad_scene& scene, const std::string& tag, const ad_params& params) {
+    ads().ad_message_show(&scene, tag, params);
+}
+
+void kobaltix_public::ad_screen_show(const ad_scene& scene, const std::string& tag, const ad_params& params) {
+    ads().ad_screen_show(&scene, tag, params);
+}
+
+void kobaltix_public::ad_screen_hide(const ad_scene& scene, const std::string& tag) { ads().ad_screen_hide(&scene, tag); }
+
+void kobaltix_public::ad_screen_timer_resume() { ads().screen_timer_resume(); }
+
+void kobaltix_public::ad_screen_timer_pause() { ads().screen_timer_pause(); }
+
+bool kobaltix_public::get_screen_show() { return ads().get_screen_show(); }
 
 void kobaltix_public::show_rate_after_use(const ad_scene& scene, const std::string& tag, const ad_params& params) {
     ads().show_rate_after_use(&scene, tag, params);
@@ -118,19 +178,19 @@ bool kobaltix_public::show_rate_levelend_use(const ad_scene& scene, const std::s
     return ads().show_rate_levelend_use(&scene, tag, params);
 }
 
-void kobaltix_public::show_rate_mssage_screen_ad(const ad_scene& scene, const std::string& tag, const ad_params& params) {
-    ads().show_rate_mssage_screen_ad(&scene, tag, params);
-}
-
-void kobaltix_public::ad_more_show(const ad_scene& scene, const std::string& button_name, const std::string& tag,
-                                   const ad_params& params) {
-    ads().ad_more_show(scene, button_name, tag, params);
-}
-
 void kobaltix_public::set_rate_button(platform::display_object& button, const ad_params& params) {
     ads().set_rate_button(button, params);
 }
 
-bool kobaltix_public::get_screen_show() { return ads().get_screen_show(); }
+void kobaltix_public::show_rate_mssage_screen_ad(const ad_scene& scene, const std::string& tag, const ad_params& params) {
+    show_rate_message_screen_ad(scene, tag, params);
+}
+
+void kobaltix_public::show_rate_message_screen_ad(const ad_scene& scene, const std::string& tag,
+                                                  const ad_params& params) {
+    ads().show_rate_mssage_screen_ad(&scene, tag, params);
+}
+
+void kobaltix_public::show_levelend_ad(const ad_scene& scene) { ads().show_levelend_ad(&scene); }
 
 }  // namespace kx

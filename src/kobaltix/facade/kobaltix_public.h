@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,19 +78,45 @@ public:
     void task_show() {}
     template <class A>
     void app_link_get(A&&) {}
-    // The ads hub's operations a screen or popup asks for: banner and corner-button wishes,
-    // the rate prompts after a hint and at a level's end, the rate button, the other apps.
-    // Each goes to the hub bound as "mod_ads".
+    // The ads, each operation going to the hub bound as "mod_ads" with its arguments as
+    // given. The wishes a screen or popup marks for the scene hooks: banner, corner button,
+    // promotion bar.
     void ad_set_banner(const ad_scene& scene, bool on, const std::string& tag, const ad_params& params = {});
     void ad_set_morecorner(const ad_scene& scene, bool on, const std::string& tag, const ad_params& params = {});
+    void ad_set_xbar(const ad_scene& scene, bool on, const std::string& tag, const ad_params& params = {});
     void ad_update_banner(const ad_scene& scene);
-    void show_rate_after_use(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
-    bool show_rate_levelend_use(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
-    void show_rate_mssage_screen_ad(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    void new_morecorner(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    // The maker's other apps, the reward tasks, the tiles and the all-levels-complete screen.
     void ad_more_show(const ad_scene& scene, const std::string& button_name, const std::string& tag,
                       const ad_params& params = {});
-    void set_rate_button(platform::display_object& button, const ad_params& params = {});
+    bool ad_is_moreapps_showout();
+    void ad_task_show(const ad_scene& scene, const std::string& button_name, const std::string& tag,
+                      const ad_params& params = {});
+    bool is_show_task_free_button();
+    std::optional<bool> ad_set_embed(const ad_scene& scene, const std::string& tag, platform::display_object& parent,
+                                     int index, const ad_params& params = {});
+    bool is_show_embed(const std::string& tag);
+    void complete_show(const nlohmann::json& options, std::function<void()> callback = {});
+    bool is_show_complete(const std::string& tag);
+    bool ad_set_complete(const ad_scene& scene, const std::string& tag, int index, platform::display_object& button,
+                         platform::display_object* title_label, platform::display_object* desc_label,
+                         platform::display_object* icon_group, const ad_params& params = {});
+    // The rate prompt, the message ads and the full-screen ad, each alone or as the chain.
+    void ad_rate_show(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    void ad_message_show(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    void ad_screen_show(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    void ad_screen_hide(const ad_scene& scene, const std::string& tag);
+    void ad_screen_timer_resume();
+    void ad_screen_timer_pause();
     bool get_screen_show();
+    void show_rate_after_use(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    bool show_rate_levelend_use(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    void set_rate_button(platform::display_object& button, const ad_params& params = {});
+    // The rate prompt, else a message ad, else a full-screen ad; the first is the name the
+    // game calls.
+    void show_rate_mssage_screen_ad(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    void show_rate_message_screen_ad(const ad_scene& scene, const std::string& tag, const ad_params& params = {});
+    void show_levelend_ad(const ad_scene& scene);
 
 private:
     // Found when first used, like the counters.

@@ -16,8 +16,8 @@ bool scene::deliver(event& ev) {
     };
     for (auto& [name, fn] : hooks)
         if (ev.name == name) {
-            (this->*fn)(ev);
-            // Life-cycle events reach the listeners too: the ads' scene hooks listen there.
+            run_wrapped(_wrapper, ev, [&, fn = fn] { (this->*fn)(ev); });
+            // Life-cycle events reach the listeners too.
             dispatch(ev);
             return true;
         }

@@ -14,6 +14,21 @@ namespace platform {
 
 class scheduler;
 
+// Runs around a scene's own life-cycle hook: it gets the event and the scene's own handler,
+// which it calls in its turn. The ads' scene hooks wrap scenes and popups this way, so that
+// what they do comes before the scene's own handling, as the handler they saved would.
+using lifecycle_wrapper = std::function<void(event&, const std::function<void()>& own)>;
+
+// Runs the handler through the wrapper when there is one.
+inline void run_wrapped(const lifecycle_wrapper& wrapper, event& ev, const std::function<void()>& own) {
+    if (!wrapper) {
+        own();
+        return;
+    }
+    auto copy = wrapper;  // the wrapper may be replaced while it runs
+    copy(ev, own);
+}
+
 class scene : public event_target {
 public:
     ~scene() override = default;
@@ -24,6 +39,11 @@ public:
     // Back key; scenes that take it answer true from has_go_back.
     virtual bool has_go_back() const { return false; }
     virtual void go_back() {}
+
+    // The wrapper of the life-cycle hooks; none at first. One who wraps keeps the one
+    // before (get, then set its own) and calls it from its own.
+    const lifecycle_wrapper& get_lifecycle_wrapper() const { return _wrapper; }
+    void set_lifecycle_wrapper(lifecycle_wrapper w) { _wrapper = std::move(w); }
 
 protected:
     // Each gets the event with the options' params in data["params"].
@@ -44,6 +64,7 @@ private:
     bool deliver(event& ev);
     std::string _name;
     std::shared_ptr<group> _view;
+    lifecycle_wrapper _wrapper;
 };
 
 using scene_factory = std::function<std::unique_ptr<scene>()>;
