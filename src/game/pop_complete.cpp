@@ -81,7 +81,7 @@ void pop_complete::create_scene(kx::scene_event& ev) {
     _stageid = static_cast<int>(kx::integer_or(kx::field(_params, "stageid")));
     take_round();
     show_texts();
-    if (_gametype == "riddle") {
+    if (rules().riddle_card) {
         // A guide record carries its riddle; a regular round's is in its level's entry. The
         // player sees the riddle just solved either way, not an empty card.
         std::string text = round_text("riddle");
@@ -116,9 +116,8 @@ void pop_complete::create_scene(kx::scene_event& ev) {
 }
 
 void pop_complete::scale_picture() {
-    kx::tui_node_ptr picture;
-    if (_gametype == "boards" || _gametype == "brazzel") picture = node("spr_image");
-    if (_gametype == "zoomin") picture = node("grp_imagearea");
+    if (rules().fitted_picture.empty()) return;
+    kx::tui_node_ptr picture = node(std::string(rules().fitted_picture));
     if (!picture) return;
     auto& obj = *picture->obj();
     picture_fit fit = picture_fit_for(_h);
@@ -126,7 +125,7 @@ void pop_complete::scale_picture() {
     obj.x_scale *= _scale;
     obj.y_scale *= _scale;
     obj.y -= fit.lift;
-    if (_gametype == "zoomin") obj.x = _w / 2 - picture->tui_contentSize().width * _scale / 2;
+    if (rules().zoom_picture) obj.x = _w / 2 - picture->tui_contentSize().width * _scale / 2;
 }
 
 void pop_complete::take_round() {
@@ -158,8 +157,7 @@ void pop_complete::show_texts() {
 void pop_complete::show_picture() {
     auto holder = node("grp_image");
     if (!holder) return;
-    const char* key = _gametype == "mirror" ? "imageFileNormal" : _gametype == "zoomin" ? "imageFileZoom" : "imageFile";
-    std::string file = round_text(key);
+    std::string file = round_text(std::string(rules().complete_picture).c_str());
     if (file.empty()) return;
     _guess_image = _reg.get<kx::mgr_res>().newImage(file);
     if (!_guess_image) return;
@@ -361,7 +359,7 @@ void pop_complete::show_license() {
     if (!label) return;
     auto image = node("spr_image");
     auto& obj = *label->obj();
-    if (image && (_gametype == "boards" || _gametype == "brazzel")) {
+    if (image && rules().board_rounds) {
         auto size = image->tui_contentSize();
         obj.x = size.width * (1 + _scale) / 2;
         obj.y = size.height - obj.height() / 2;

@@ -10,6 +10,7 @@
 // and hold nothing of the popup. Everything else it starts is keyed by the popup and ends
 // with it.
 #include "game/round_record.h"
+#include "game/round_rules.h"
 #include "kobaltix/dialogs/dlg_scene.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/tui/tui_node.h"
@@ -101,6 +102,7 @@ private:
     void click() const;
     // The game type's text of the round record (absent: empty).
     std::string round_text(const char* key) const;
+    const game_type_rules& rules() const { return rules_for_game_type(_gametype); }
 
     kx::kobaltix_public& kobaltix() const;
     mgr_game& game() const;

@@ -43,20 +43,20 @@ void visit_point_screen(kx::registry& reg, const std::string& name, F fn) {
     visit_as<scn_mainmenu>(s, fn) || visit_as<scn_packs>(s, fn) || visit_as<scn_guess>(s, fn);
 }
 
-platform::scene_options change(const char* effect) { return {effect, pop_levelup::scene_change_ms, nullptr}; }
+void go(kx::registry& reg, const scene_change& to) {
+    reg.engine().scenes().goto_scene(std::string(to.scene), {std::string(to.effect), to.time, nullptr});
+}
 
 // After continue: the popup has closed by now, so this holds the registry alone.
-void continue_from(kx::registry& reg, const std::string& type, int stageid) {
-    auto& scenes = reg.engine().scenes();
+void continue_from(kx::registry& reg, const game_type_rules& rules, int stageid) {
     auto& g = reg.get<mgr_game>(mgr_game::module_name);
-    if (type == "normal") {
+    if (rules.level_rewards) {
         // After the last level there is no round to play: the guess scene beneath goes to
         // the main menu's all-done state itself.
-        if (g.getCurRoundObj(stageid)) scenes.goto_scene("scn_guess", change("fade"));
+        if (g.getCurRoundObj(stageid)) go(reg, rules.levelup_continue);
         return;
     }
-    if (type == "brazzel") scenes.goto_scene("scn_packs", change("fromLeft"));
-    else scenes.goto_scene("scn_mainmenu", change("fade"));
+    go(reg, rules.levelup_continue);
     if (auto first = g.get_stage_first_levelid(stageid)) g.set_cur_levelid_of_stage(stageid, *first);
 }
 
@@ -84,7 +84,7 @@ void pop_levelup::create_scene(kx::scene_event& ev) {
     show_pack_picture();
     _root->set_child_visible("spr_level_reward", false);
     place_continue(_reg.get<kx::mod_utils>().get_smartbanner_height());
-    if (gametype() == "normal") pay_level_reward();
+    if (rules().level_rewards) pay_level_reward();
     else pay_pack_reward();
 }
 
@@ -92,16 +92,14 @@ void pop_levelup::show_pack_picture() {
     auto info = _reg.get<kx::mgr_level>().get_stage_info(_stageid);
     auto frame = _root->find("grp_image");
     if (!info || !frame || !frame->content_group()) return;
-    std::string type = gametype(), name = pack_name(info->title);
-    std::string file = type == "tandrelo" ? "images/stage/spr_" + name + "_big.png" : "images/packs/spr_" + name + "_big.jpg";
-    auto picture = _reg.get<kx::mgr_res>().newImage(file);
+    auto picture = _reg.get<kx::mgr_res>().newImage(level_up_picture(rules(), info->title));
     if (!picture) return;
     picture->id = "spr_image";
     auto box = frame->tui_contentSize();
     picture->x = box.width / 2;
     picture->y = box.height / 2;
     frame->content_group()->insert(picture);
-    if (type != "brazzel") return;
+    if (!rules().levelup_picture_fits) return;
     // The squarer screens leave less room above the reward.
     double h = _reg.engine().content_height();
     if (h > 1000 && h <= 1024) picture->x_scale = picture->y_scale = 0.9;
@@ -308,13 +306,11 @@ void pop_levelup::press_continue() {
     kobaltix().log_event("AllLevelComplete");
     // Keyed by the framework, not by this dialog: the dialog is gone when it fires.
     _reg.get<kx::mod_utils>().delay_scall(
-        [&reg = _reg, type = gametype(), stageid = _stageid] { continue_from(reg, type, stageid); });
+        [&reg = _reg, &rules = rules(), stageid = _stageid] { continue_from(reg, rules, stageid); });
 }
 
 void pop_levelup::go_back() {
-    std::string type = gametype();
-    if (type == "brazzel") _reg.engine().scenes().goto_scene("scn_packs", change("fromLeft"));
-    else if (type == "tandrelo") _reg.engine().scenes().goto_scene("scn_mainmenu", change("fromLeft"));
+    if (const auto& back = rules().levelup_back; !back.scene.empty()) go(_reg, back);
     _reg.get<kx::mgr_popup>().hideTop();
 }
 

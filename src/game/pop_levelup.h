@@ -7,6 +7,7 @@
 // Params: `stageid`, and `fromScene` when a menu opened it (the coins then fly to that
 // menu's counter, else to the guess scene's). Everything it starts later is keyed by the
 // dialog, and the screens are looked up again when a delayed step fires.
+#include "game/round_rules.h"
 #include "kobaltix/dialogs/dlg_scene.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/tui/tui_node.h"
@@ -38,8 +39,6 @@ public:
     static constexpr int64_t icon_flight_ms = 2000;
     static constexpr double icon_end_scale = 1.3;
 
-    // Continue changes the scene one framework delay (100 ms) after the popup hides.
-    static constexpr int64_t scene_change_ms = 200;
 
     explicit pop_levelup(kx::registry& reg) : _reg(reg) {}
 
@@ -77,6 +76,7 @@ private:
     kx::kobaltix_public& kobaltix() const;
     mgr_game& game() const;
     std::string gametype() const;
+    const game_type_rules& rules() const { return rules_for_game_type(gametype()); }
 
     kx::registry& _reg;
     kx::tui_node_ptr _root;

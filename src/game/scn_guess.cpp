@@ -126,17 +126,18 @@ void scn_guess::remember_positions() {
 
 void scn_guess::fit_picture() {
     const double h = _reg.engine().content_height();
-    if (is_board_type(_gametype) || _gametype == "zoomin") {
+    const auto& r = rules();
+    if (!r.fitted_picture.empty()) {
         auto fit = picture_fit_for(h);
         _picture_scale = fit.scale;
-        if (auto n = node(_gametype == "zoomin" ? "grp_imagearea" : "spr_image")) {
+        if (auto n = node(std::string(r.fitted_picture))) {
             // Scaled by the factor: a layout that gives the frame its own scale keeps it.
             n->obj()->x_scale *= fit.scale;
             n->obj()->y_scale *= fit.scale;
             n->obj()->y -= fit.lift;
         }
     }
-    if (_gametype == "zoomin") setup_zoom_area();
+    if (r.zoom_picture) setup_zoom_area();
 }
 
 void scn_guess::enter_scene(platform::event&) {
@@ -206,7 +207,7 @@ bool scn_guess::reloadRound() {
     show_licence();
     _assign = {};
     show_title();
-    if (_gametype == "zoomin") show_zoomed_picture();
+    if (rules().zoom_picture) show_zoomed_picture();
     else show_plain_picture();
     if (auto band = node("bg_grids")) band->obj()->y = _grid_y;
     _assign = restore_revealed(rview(), _round_data.grid_reveal);
@@ -347,9 +348,8 @@ bool scn_guess::on_press(kx::tui_event& ev) {
     utils.scall([&] {
         if (id == "btn_back") {
             play("click");
-            if (_gametype == "boards") go("scn_mainmenu", "fromLeft", 200);
-            else if (_gametype == "brazzel") go("scn_packs", "fromLeft", 200);
-            else go("scn_mainmenu", "fade", 200);
+            const auto& back = rules().guess_back;
+            go(std::string(back.scene), std::string(back.effect), back.time);
         } else if (id == "btn_share") {
             play("click");
             _busy = true;
@@ -378,9 +378,9 @@ void scn_guess::share_round() {
     if (!_round) return;
     const bool apple = _reg.get<kx::mod_utils>().get_target() == "apple";
     std::string channel = apple ? "facebook" : "twitter";
-    if (_gametype == "normal" && apple) channel = "";
+    if (rules().share_chooser_on_apple && apple) channel = "";
     platform::object_ptr picture;
-    if (is_board_type(_gametype) || _gametype == "normal") {
+    if (rules().share_picture_group) {
         if (_grp_guessimage) picture = _grp_guessimage->display();
     } else if (_guess_image) {
         picture = _guess_image;
@@ -398,9 +398,10 @@ void scn_guess::go_back() {
             tutorial->set_hide_false();
         }
     }
-    if (_gametype == "boards") go("scn_mainmenu", "fromLeft", 200);
-    else if (_gametype == "brazzel") go(_guide_round ? "scn_mainmenu" : "scn_packs", "fromLeft", 200);
-    else go("scn_mainmenu", "fade", 200);
+    scene_change back = rules().guess_back;
+    // The guide round comes before the packs list: back from it is the main menu.
+    if (rules().packs_list && _guide_round) back.scene = "scn_mainmenu";
+    go(std::string(back.scene), std::string(back.effect), back.time);
 }
 
 // ---- Popups and framework events
@@ -423,12 +424,12 @@ void scn_guess::overlay_ended(platform::event& ev) {
 void scn_guess::after_complete_closed() {
     stopButtonAnimation();
     if (showLevelUp()) return;
-    if (_gametype == "brazzel" && !_guide_at_creation) go("scn_packs", "", 0);
+    if (rules().packs_list && !_guide_at_creation) go("scn_packs", "", 0);
     else reloadRound();
 }
 
 void scn_guess::after_levelup_closed() {
-    if (_gametype != "normal") return;
+    if (!rules().level_rewards) return;
     if (!reloadRound()) {
         later(100, [this] { go("scn_mainmenu", "", 0); });
         return;

@@ -8,6 +8,7 @@
 // is destroyed; the locks and counters are members, so every creation starts them cleared.
 #include "game/guess_rules.h"
 #include "game/round_record.h"
+#include "game/round_rules.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/tui/tui_node.h"
 #include "platform/core/display_object.h"
@@ -171,6 +172,7 @@ private:
     kx::kobaltix_public& kobaltix() const;
     mgr_game& game() const;
     const std::string& gametype() const { return _gametype; }
+    const game_type_rules& rules() const { return rules_for_game_type(_gametype); }
     int key_count() const;
     kx::tui_node_ptr node(const std::string& id) const;
     void set_visible(const std::string& id, bool on);

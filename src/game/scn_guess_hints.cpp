@@ -65,7 +65,7 @@ void scn_guess::press_reveal() {
     hint_pressed();
     const int64_t c = kobaltix().iap_get_var("reveal").value_or(0);
     auto& lang = _reg.get<kx::mgr_lang>();
-    if (_gametype == "normal") {
+    if (rules().direct_hints) {
         if (c > 0) {
             // Nothing to reveal costs nothing: the counter is left as it was.
             if (reveal_candidates(_assign, rview(), _round_data.grid_reveal).empty()) return;
@@ -115,7 +115,7 @@ void scn_guess::press_remove() {
     hint_pressed();
     const int64_t c = kobaltix().iap_get_var("remove").value_or(0);
     auto& lang = _reg.get<kx::mgr_lang>();
-    if (_gametype == "normal") {
+    if (rules().direct_hints) {
         if (c > 0) {
             kobaltix().iap_set_var("remove", c - 1);
             doRemove();
@@ -233,7 +233,7 @@ void scn_guess::updateRemove() {
     auto btn = node("btn_remove");
     if (!btn || !_round) return;
     const bool done = nothing_left_to_remove(rview(), _round_data.keys_remove);
-    btn->obj()->alpha = done ? (_gametype == "emoji" ? 0.4 : 0.5) : 1;
+    btn->obj()->alpha = done ? rules().dimmed_remove_alpha : 1;
     btn->obj()->data["btn_disable"] = done;
 }
 
@@ -253,7 +253,7 @@ void scn_guess::stopButtonAnimation() {
 void scn_guess::startButtonAnimation() {
     stopButtonAnimation();
     if (kx::is_set(kobaltix().get_app_value("buytouchedbutton"))) return;
-    const bool vertical = _gametype == "riddle" || _gametype == "emoji";
+    const bool vertical = rules().vertical_hints;
     const double offset = kx::text_or(kobaltix().get_app_params("lang")) == "arabic" ? 50 : -50;
     struct home {
         std::string id;

@@ -66,8 +66,8 @@ void scn_mainmenu::create_scene(platform::event&) {
     view()->insert(_root->display());
     // Ad hooks (corner button and promotion bar for "home") belong to the ads hub, which
     // this build does not have.
-    std::string type = gametype();
-    if (type == "tandrelo") {
+    const auto& rules = rules_for_game_type(gametype());
+    if (rules.menu_pack_grid) {
         if (auto node = _root->find("category_content")) {
             _scroll_view = std::dynamic_pointer_cast<platform::scroll_view>(node->display());
             if (_scroll_view) {
@@ -79,7 +79,7 @@ void scn_mainmenu::create_scene(platform::event&) {
         _unlock_y = node_y("lbl_unlock");
         _moregames_y = node_y("lbl_moregames");
         initData();
-    } else if (type == "normal") {
+    } else if (rules.menu_round_line) {
         show_normal_round();
     }
     if (auto beat = _root->find("lbl_beat")) {
@@ -294,9 +294,8 @@ bool scn_mainmenu::on_press(kx::tui_event& ev) {
         press_start();
     } else if (id == "btn_setting") {
         click();
-        std::string type = gametype();
-        bool slide = type == "boards" || type == "brazzel" || type == "zoomin";
-        go("scn_info", slide ? "fromLeft" : "fade", slide ? 200 : 50);
+        const auto& to = rules_for_game_type(gametype()).settings_change;
+        go(std::string(to.scene), std::string(to.effect), to.time);
     } else if (id == "btn_moregames") {
         click();
         kobaltix().ad_more_show(*this, "btn_moregames", "");
@@ -312,22 +311,19 @@ bool scn_mainmenu::on_press(kx::tui_event& ev) {
 
 void scn_mainmenu::press_start() {
     click();
-    std::string type = gametype();
-    if (type == "boards" || type == "zoomin") {
-        if (!game().getCurRoundObj(1)) {
-            kx::popup_options opts;
-            opts.isModal = true;
-            opts.bgalpha = 0.8;
-            opts.params = {{"stageid", 1}};
-            _reg.get<kx::mgr_popup>().show("pop_congratulation", opts);
-        } else {
-            go("scn_guess", "fromRight", 200);
-        }
-    } else if (type == "brazzel") {
-        bool seen_guide = kx::is_set(kobaltix().get_app_value("noFirstUser"));
-        go(seen_guide ? "scn_packs" : "scn_guess", "fromRight", 200);
+    const auto& rules = rules_for_game_type(gametype());
+    const auto& to = rules.start_change;
+    if (rules.start_checks_stage_end && !game().getCurRoundObj(1)) {
+        kx::popup_options opts;
+        opts.isModal = true;
+        opts.bgalpha = 0.8;
+        opts.params = {{"stageid", 1}};
+        _reg.get<kx::mgr_popup>().show("pop_congratulation", opts);
+    } else if (rules.packs_list && kx::is_set(kobaltix().get_app_value("noFirstUser"))) {
+        // The guide round seen, play starts from the packs list.
+        go("scn_packs", std::string(to.effect), to.time);
     } else {
-        go("scn_guess", "fade", 50);
+        go(std::string(to.scene), std::string(to.effect), to.time);
     }
 }
 
