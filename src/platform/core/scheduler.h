@@ -4,6 +4,7 @@
 // is dropped unfired. Transitions are also dropped when their object is removed.
 #include "platform/core/display_object.h"
 #include "platform/core/easing.h"
+#include "platform/core/lifetime.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,6 @@ namespace platform {
 
 using timer_id = uint64_t;
 using transition_id = uint64_t;
-using owner_ref = std::weak_ptr<const void>;
 
 struct transition_params {
     int64_t time = 500;  // ms
