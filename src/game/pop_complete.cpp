@@ -37,26 +37,20 @@ std::string with_line_breaks(std::string text) {
 }  // namespace
 
 pop_complete::pop_complete(kx::registry& reg)
-    : _reg(reg), _eng(reg.engine()), _w(_eng.content_width()), _h(_eng.content_height()) {
+    : game_screen(reg), _eng(reg.engine()), _w(_eng.content_width()), _h(_eng.content_height()) {
     // The banner wish is off until a regular round turns it on.
     kobaltix().ad_set_banner(*this, false, "game");
 }
 
-kx::kobaltix_public& pop_complete::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
-mgr_game& pop_complete::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
 kx::mgr_lang& pop_complete::lang() const { return _reg.get<kx::mgr_lang>(); }
 
 platform::owner_ref pop_complete::game_owner() const {
     return std::weak_ptr<const void>(std::shared_ptr<const kx::module>(_reg.require(mgr_game::module_name)));
 }
 
-kx::tui_node_ptr pop_complete::node(const std::string& id) const { return _root ? _root->find(id) : nullptr; }
-
 void pop_complete::set_shown(const std::string& id, bool shown) const {
     if (auto n = node(id)) n->obj()->visible = shown;
 }
-
-void pop_complete::click() const { _reg.get<kx::mgr_audio>().playSound("click"); }
 
 std::string pop_complete::round_text(const char* key) const {
     return kx::text_or(kx::field(_round, key));
@@ -66,14 +60,8 @@ std::string pop_complete::round_text(const char* key) const {
 
 void pop_complete::create_scene(kx::scene_event& ev) {
     _gametype = game().gametype;
-    auto& tui = _reg.get<kx::mgr_tui>();
-    _root = tui.loadtui(layout_file, [this](kx::tui_event& e) { return on_press(e); },
-                        kx::tui_options{.protectedms = press_protection_ms});
-    if (!_root) {
-        _reg.get<kx::log>().error("pop_complete: no layout");
-        return;
-    }
-    view()->insert(_root->display());
+    if (!load_layout(layout_file)) return;
+    add_clicks();
     scale_picture();
     _params = ev.data.value("params", nlohmann::json::object());
     _guide = kx::is_set(_params, "noFirstUser");
@@ -489,24 +477,20 @@ void pop_complete::wave_once() {
 
 // ---- Presses and events
 
-bool pop_complete::on_press(kx::tui_event& ev) {
-    if (ev.phase != "ended") return true;
-    const std::string& id = ev.id();
-    if (id == "btn_continue" || id == "btn_continue_small" || id == "btn_continue_big") {
-        click();
-        _reg.get<kx::mgr_popup>().hide(this);
-    } else if (id == "btn_share") {
-        share("");
-    } else if (id == "btn_twitter" || id == "btn_facebook" || id == "btn_email") {
-        share(id.substr(4));
-    } else if (id == "btn_wiki") {
-        open_wiki();
-    }
-    return true;
+void pop_complete::add_clicks() {
+    for (const char* id : {"btn_continue", "btn_continue_small", "btn_continue_big"})
+        click(id, [this] {
+            play_click();
+            _reg.get<kx::mgr_popup>().hide(this);
+        });
+    click("btn_share", [this] { share(""); });
+    for (const char* service : {"twitter", "facebook", "email"})
+        click(std::string("btn_") + service, [this, service] { share(service); });
+    click("btn_wiki", [this] { open_wiki(); });
 }
 
 void pop_complete::share(const std::string& service) {
-    click();
+    play_click();
     // The record's own fields, and the share texts' placeholders (app name, letter count...)
     // made from it as for any shared round.
     round_record record = _record ? *_record : round_record::from_json(_round);
@@ -549,8 +533,7 @@ void pop_complete::destroy_scene(kx::scene_event&) {
     timers.cancel_owned_by(owner_key());
     _coins.clear();
     _wave_cells.clear();
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
+    drop_layout();
     _guess_image.reset();
 }
 

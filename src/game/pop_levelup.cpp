@@ -43,7 +43,7 @@ void visit_point_screen(kx::registry& reg, const std::string& name, F fn) {
     visit_as<scn_mainmenu>(s, fn) || visit_as<scn_packs>(s, fn) || visit_as<scn_guess>(s, fn);
 }
 
-void go(kx::registry& reg, const scene_change& to) {
+void change_scene(kx::registry& reg, const scene_change& to) {
     reg.engine().scenes().goto_scene(std::string(to.scene), {std::string(to.effect), to.time, nullptr});
 }
 
@@ -53,32 +53,22 @@ void continue_from(kx::registry& reg, const game_type_rules& rules, int stageid)
     if (rules.level_rewards) {
         // After the last level there is no round to play: the guess scene beneath goes to
         // the main menu's all-done state itself.
-        if (g.getCurRoundObj(stageid)) go(reg, rules.levelup_continue);
+        if (g.getCurRoundObj(stageid)) change_scene(reg, rules.levelup_continue);
         return;
     }
-    go(reg, rules.levelup_continue);
+    change_scene(reg, rules.levelup_continue);
     if (auto first = g.get_stage_first_levelid(stageid)) g.set_cur_levelid_of_stage(stageid, *first);
 }
 
 }  // namespace
-
-kx::kobaltix_public& pop_levelup::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
-mgr_game& pop_levelup::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
-std::string pop_levelup::gametype() const { return kx::text_or(kobaltix().get_app_info("gametype")); }
 
 void pop_levelup::create_scene(kx::scene_event& ev) {
     kobaltix().ad_set_banner(*this, true, "game");
     const auto& params = kx::field(ev.data, "params");
     _stageid = static_cast<int>(kx::integer_or(kx::field(params, "stageid"), 1));
     _from_scene = kx::text_or(kx::field(params, "fromScene"));
-    auto& tui = _reg.get<kx::mgr_tui>();
-    _root = tui.loadtui("pop_levelup.tui", [this](kx::tui_event& e) { return on_press(e); },
-                        kx::tui_options{.protectedms = press_protection_ms});
-    if (!_root) {
-        _reg.get<kx::log>().error("pop_levelup: no layout");
-        return;
-    }
-    view()->insert(_root->display());
+    if (!load_layout("pop_levelup.tui")) return;
+    click("btn_continue", [this] { press_continue(); });
     _reg.get<kx::mgr_audio>().playSound("levelup");
     game().clear_pack_should_showlevelup(_stageid);
     show_pack_picture();
@@ -295,13 +285,8 @@ void pop_levelup::stopLevelAnimation() {
     _icon_flight = 0;
 }
 
-bool pop_levelup::on_press(kx::tui_event& ev) {
-    if (ev.phase == "ended" && ev.id() == "btn_continue") press_continue();
-    return true;
-}
-
 void pop_levelup::press_continue() {
-    _reg.get<kx::mgr_audio>().playSound("click");
+    play_click();
     _reg.get<kx::mgr_popup>().hide(this);
     kobaltix().log_event("AllLevelComplete");
     // Keyed by the framework, not by this dialog: the dialog is gone when it fires.
@@ -310,7 +295,7 @@ void pop_levelup::press_continue() {
 }
 
 void pop_levelup::go_back() {
-    if (const auto& back = rules().levelup_back; !back.scene.empty()) go(_reg, back);
+    if (const auto& back = rules().levelup_back; !back.scene.empty()) go(back);
     _reg.get<kx::mgr_popup>().hideTop();
 }
 
@@ -332,8 +317,7 @@ void pop_levelup::destroy_scene(kx::scene_event&) {
     timers.cancel(_point_timer);
     for (auto id : _coin_flights) timers.cancel_transition(id);
     _coin_flights.clear();
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
+    drop_layout();
 }
 
 }  // namespace game

@@ -25,24 +25,12 @@ scn_guess* scn_guess::find(kx::registry& reg) {
     return dynamic_cast<scn_guess*>(reg.engine().scenes().get_scene(scene_name));
 }
 
-kx::kobaltix_public& scn_guess::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
-mgr_game& scn_guess::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
 int scn_guess::key_count() const { return game().key_count; }
-
-kx::tui_node_ptr scn_guess::node(const std::string& id) const { return _root ? _root->find(id) : nullptr; }
-
-void scn_guess::set_visible(const std::string& id, bool on) {
-    if (_root) _root->set_child_visible(id, on);
-}
 
 void scn_guess::play(const std::string& sound) const {
     // A sound that cannot play must never stop the press that asked for it.
     _reg.get<kx::mod_utils>().scall(
         [&] { _reg.get<kx::mgr_audio>().playSound(sound); });
-}
-
-void scn_guess::go(const std::string& scene, const std::string& effect, int64_t time) {
-    _reg.engine().scenes().goto_scene(scene, platform::scene_options{effect, time, nullptr});
 }
 
 void scn_guess::show_popup(const std::string& name, kx::popup_options options) {
@@ -57,42 +45,12 @@ round_view scn_guess::rview() const {
 
 void scn_guess::save_round_data() { game().saveCurRoundData(_stageid, _round_data); }
 
-platform::timer_id scn_guess::later(int64_t ms, std::function<void()> fn, int iterations) {
-    std::weak_ptr<int> alive = _alive;
-    auto& utils = _reg.get<kx::mod_utils>();
-    return _reg.engine().timers().after(
-        ms,
-        [alive, &utils, fn = std::move(fn)] {
-            if (alive.expired()) return;
-            utils.scall(fn);
-        },
-        iterations, owner());
-}
-
-platform::transition_id scn_guess::move(const platform::object_ptr& obj, platform::transition_params p) {
-    p.owner = owner();
-    if (p.on_complete) {
-        std::weak_ptr<int> alive = _alive;
-        auto& utils = _reg.get<kx::mod_utils>();
-        p.on_complete = [alive, &utils, fn = std::move(p.on_complete)] {
-            if (!alive.expired()) utils.scall(fn);
-        };
-    }
-    return _reg.engine().timers().to(obj, std::move(p));
-}
-
 // ---- Life cycle
 
 void scn_guess::create_scene(platform::event& ev) {
-    _gametype = kx::text_or(kobaltix().get_app_info("gametype"));
-    auto& tui = _reg.get<kx::mgr_tui>();
-    _root = tui.loadtui("scn_guess.tui", [this](kx::tui_event& e) { return on_press(e); },
-                        kx::tui_options{.protectedms = press_protection_ms});
-    if (!_root) {
-        _reg.get<kx::log>().error("scn_guess: no layout");
-        return;
-    }
-    view()->insert(_root->display());
+    _gametype = gametype();
+    if (!load_layout("scn_guess.tui")) return;
+    add_clicks();
     remember_positions();
     const auto& params = ev.data["params"];
     _stageid = static_cast<int>(kx::integer_or(kx::field(params, "stageid"), 1));
@@ -159,12 +117,10 @@ void scn_guess::update_banner() {
 void scn_guess::destroy_scene(platform::event&) {
     stopButtonAnimation();
     cancelKeysTimer();
-    // Everything the scene started is keyed by this token: dropping it drops them all.
-    _reg.engine().timers().cancel_owned_by(_alive.get());
-    _alive.reset();
+    // Everything the scene started is keyed by its lifetime: ending it drops them all.
+    end_life();
     hide_mask();
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
+    drop_layout();
     _guess_image.reset();
     _guess_image_z.reset();
     _grp_guessimage.reset();
@@ -340,38 +296,32 @@ void scn_guess::complete() {
 
 // ---- Presses
 
-bool scn_guess::on_press(kx::tui_event& ev) {
-    if (ev.phase != "ended") return true;
+std::optional<bool> scn_guess::hold_press() const {
+    // Not taken: the press goes on to what lies beneath.
     if (_busy || _boards_in_flight > 0) return false;
-    const std::string id = ev.id();
-    auto& utils = _reg.get<kx::mod_utils>();
-    utils.scall([&] {
-        if (id == "btn_back") {
-            play("click");
-            const auto& back = rules().guess_back;
-            go(std::string(back.scene), std::string(back.effect), back.time);
-        } else if (id == "btn_share") {
-            play("click");
-            _busy = true;
-            later(100, [this] { share_round(); });
-        } else if (id == "btn_reveal") {
-            press_reveal();
-        } else if (id == "btn_remove") {
-            press_remove();
-        } else if (id == "btn_skip") {
-            press_skip();
-        } else if (id == "btn_morereveal") {
-            press_more_reveal();
-        } else if (id == "btn_zoom") {
-            play("click");
-            startZoomAnimation(nullptr);
-        } else if (id.rfind("btn_key", 0) == 0) {
-            if (auto k = kx::to_integer(nlohmann::json(id.substr(7)))) pressedKey(static_cast<int>(*k));
-        } else if (id.rfind("btn_grid", 0) == 0) {
-            if (auto c = kx::to_integer(nlohmann::json(id.substr(8)))) pressedGrid(static_cast<int>(*c));
-        }
+    return std::nullopt;
+}
+
+void scn_guess::add_clicks() {
+    click("btn_back", [this] {
+        play("click");
+        go(rules().guess_back);
     });
-    return true;
+    click("btn_share", [this] {
+        play("click");
+        _busy = true;
+        later(100, [this] { share_round(); });
+    });
+    click("btn_reveal", [this] { press_reveal(); });
+    click("btn_remove", [this] { press_remove(); });
+    click("btn_skip", [this] { press_skip(); });
+    click("btn_morereveal", [this] { press_more_reveal(); });
+    click("btn_zoom", [this] {
+        play("click");
+        startZoomAnimation(nullptr);
+    });
+    click_numbered("btn_key", [this](int slot) { pressedKey(slot); });
+    click_numbered("btn_grid", [this](int cell) { pressedGrid(cell); });
 }
 
 void scn_guess::share_round() {
@@ -401,7 +351,7 @@ void scn_guess::go_back() {
     scene_change back = rules().guess_back;
     // The guide round comes before the packs list: back from it is the main menu.
     if (rules().packs_list && _guide_round) back.scene = "scn_mainmenu";
-    go(std::string(back.scene), std::string(back.effect), back.time);
+    go(back);
 }
 
 // ---- Popups and framework events
