@@ -3,6 +3,7 @@
 #include "game/answer_grid.h"
 #include "game/guess_rules.h"
 #include "game/mgr_game.h"
+#include "game/reward_host.h"
 #include "game/scn_guess.h"
 #include "kobaltix/facade/kobaltix_public.h"
 #include "kobaltix/core/log.h"
@@ -227,8 +228,8 @@ void pop_complete::pay_reward() {
 void pop_complete::fly_coins() {
     auto holder = node("grp_coin");
     platform::point target{};
-    if (auto* guess = scn_guess::find(_reg)) {
-        platform::point p = guess->getPointPos();
+    if (auto* host = reward_host::find(_reg, scn_guess::scene_name)) {
+        platform::point p = host->getPointPos();
         target = holder->obj()->content_to_local(p.x, p.y);
     }
     _rewarding_ani = after(_eng.timers(), coin_start_ms, [this, target] {
@@ -250,7 +251,7 @@ void pop_complete::fly_coins() {
     _eng.timers().after(
         counter_refresh_ms(static_cast<int>(_coins.size())),
         [reg] {
-            if (auto* guess = scn_guess::find(*reg)) guess->updatePoint();
+            if (auto* host = reward_host::find(*reg, scn_guess::scene_name)) host->updatePoint();
         },
         1, game_owner());
 }

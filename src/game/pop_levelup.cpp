@@ -2,8 +2,7 @@
 
 #include "game/mgr_game.h"
 #include "game/scn_guess.h"
-#include "game/scn_mainmenu.h"
-#include "game/scn_packs.h"
+#include "game/reward_host.h"
 #include "kobaltix/facade/kobaltix_public.h"
 #include "kobaltix/core/log.h"
 #include "kobaltix/res/mgr_audio.h"
@@ -27,21 +26,6 @@ namespace {
 
 // The same coin the round-complete popup flies.
 constexpr const char* coin_picture = "images/spr_reward_coin.png";
-
-// Runs fn on the named screen when it is one of those that take reward coins.
-template <class S, class F>
-bool visit_as(platform::scene* s, F& fn) {
-    auto* screen = dynamic_cast<S*>(s);
-    if (screen) fn(*screen);
-    return screen != nullptr;
-}
-
-template <class F>
-void visit_point_screen(kx::registry& reg, const std::string& name, F fn) {
-    auto* s = reg.engine().scenes().get_scene(name);
-    if (!s) return;
-    visit_as<scn_mainmenu>(s, fn) || visit_as<scn_packs>(s, fn) || visit_as<scn_guess>(s, fn);
-}
 
 void change_scene(kx::registry& reg, const scene_change& to) {
     reg.engine().scenes().goto_scene(std::string(to.scene), {std::string(to.effect), to.time, nullptr});
@@ -149,7 +133,7 @@ void pop_levelup::reward_coin_ani() {
     });
     _point_timer = after(timers, point_redraw_per_coin_ms * count - point_redraw_less_ms, [this] {
         _point_timer = 0;
-        visit_point_screen(_reg, point_scene(), [](auto& screen) { screen.updatePoint(); });
+        if (auto* host = reward_host::find(_reg, point_scene())) host->updatePoint();
     });
 }
 
@@ -157,10 +141,10 @@ void pop_levelup::fly_coins() {
     auto coins = _root ? _root->find("grp_coin") : nullptr;
     auto* g = coins ? coins->content_group() : nullptr;
     if (!g) return;
-    std::optional<platform::point> target;
-    visit_point_screen(_reg, point_scene(), [&](auto& screen) { target = screen.getPointPos(); });
-    if (!target) return;
-    platform::point local = g->content_to_local(target->x, target->y);
+    auto* host = reward_host::find(_reg, point_scene());
+    if (!host) return;
+    platform::point target = host->getPointPos();
+    platform::point local = g->content_to_local(target.x, target.y);
     auto& timers = _reg.engine().timers();
     int64_t i = 0;
     for (const auto& coin : g->children()) {
@@ -260,8 +244,10 @@ void pop_levelup::fly_icon(const std::string& kind) {
     bool reveal = kind == "reveal";
     auto icon = _root->find(reveal ? "spr_add_reveal_move" : "spr_add_remove_move");
     if (!icon) return;
-    auto tools = scn_guess::getToolPos(_reg);
-    platform::point target{tools[reveal ? 0 : 2], tools[reveal ? 1 : 3]};
+    // The hints go to the guess scene; without it, or without the hint's button, the icon
+    // flies to the origin.
+    platform::point target{};
+    if (auto* host = reward_host::find(_reg, scn_guess::scene_name)) target = host->hint_target(kind).value_or(target);
     if (auto* parent = icon->obj()->parent()) target = parent->content_to_local(target.x, target.y);
     platform::transition_params p;
     p.time = icon_flight_ms;
@@ -270,9 +256,8 @@ void pop_levelup::fly_icon(const std::string& kind) {
     p.alpha = 0;
     p.x_scale = p.y_scale = icon_end_scale;
     // The scene is named, not held: it redraws the count if it is still there.
-    p.on_complete = [&reg = _reg, reveal] {
-        if (reveal) scn_guess::updateReveal(reg);
-        else scn_guess::updateRemove(reg);
+    p.on_complete = [&reg = _reg, kind] {
+        if (auto* host = reward_host::find(reg, scn_guess::scene_name)) host->update_hint(kind);
     };
     _icon_flight = to(_reg.engine().timers(), icon->display(), std::move(p));
 }

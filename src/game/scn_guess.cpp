@@ -272,22 +272,23 @@ void scn_guess::updatePoint() { draw_coin_counter(kobaltix(), _root); }
 
 platform::point scn_guess::getPointPos() const { return coin_counter_target(_root); }
 
+std::optional<platform::point> scn_guess::hint_target(std::string_view kind) const {
+    auto btn = kind == "reveal" ? node("btn_reveal") : kind == "remove" ? node("btn_remove") : nullptr;
+    if (!btn) return std::nullopt;
+    return platform::point{btn->obj()->x, btn->obj()->y};
+}
+
+void scn_guess::update_hint(std::string_view kind) {
+    if (kind == "reveal") updateReveal();
+    else if (kind == "remove") updateRemove();
+}
+
 std::array<double, 4> scn_guess::getToolPos(kx::registry& reg) {
     auto* s = find(reg);
     if (!s) return {};
-    auto reveal = s->node("btn_reveal"), remove = s->node("btn_remove");
-    std::array<double, 4> out{};
-    if (reveal) out[0] = reveal->obj()->x, out[1] = reveal->obj()->y;
-    if (remove) out[2] = remove->obj()->x, out[3] = remove->obj()->y;
-    return out;
-}
-
-void scn_guess::updateReveal(kx::registry& reg) {
-    if (auto* s = find(reg)) s->updateReveal();
-}
-
-void scn_guess::updateRemove(kx::registry& reg) {
-    if (auto* s = find(reg)) s->updateRemove();
+    auto reveal = s->hint_target("reveal").value_or(platform::point{});
+    auto remove = s->hint_target("remove").value_or(platform::point{});
+    return {reveal.x, reveal.y, remove.x, remove.y};
 }
 
 void scn_guess::complete() {

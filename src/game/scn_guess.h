@@ -8,6 +8,7 @@
 // destroyed; the locks and counters are members, so every creation starts them cleared.
 #include "game/game_screen.h"
 #include "game/guess_rules.h"
+#include "game/reward_host.h"
 #include "game/round_record.h"
 #include "game/round_rules.h"
 #include "kobaltix/core/registry.h"
@@ -33,7 +34,7 @@ namespace game {
 
 class mgr_game;
 
-class scn_guess : public game_screen<platform::scene> {
+class scn_guess : public game_screen<platform::scene>, public reward_host {
 public:
     static constexpr const char* scene_name = "scn_guess";
     static constexpr int64_t pop_in_delay_ms = 100;
@@ -53,16 +54,15 @@ public:
     static scn_guess* find(kx::registry& reg);
 
     // Where reward coins fly to, in content coordinates.
-    platform::point getPointPos() const;
+    platform::point getPointPos() const override;
     // Redraws the coin counter.
-    void updatePoint();
+    void updatePoint() override;
+    // The reveal and remove buttons take their hints.
+    std::optional<platform::point> hint_target(std::string_view kind) const override;
+    void update_hint(std::string_view kind) override;
 
-    // The level-up popup calls these without holding the scene; they act on the live scene
-    // when there is one and do nothing otherwise.
-    // x and y of btn_reveal, then of btn_remove.
+    // x and y of btn_reveal, then of btn_remove, in the live scene; zeros without one.
     static std::array<double, 4> getToolPos(kx::registry& reg);
-    static void updateReveal(kx::registry& reg);
-    static void updateRemove(kx::registry& reg);
 
     // ---- Round flow
     // False when the stage has no current round; the screen then stays as it was.

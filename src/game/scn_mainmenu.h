@@ -4,6 +4,7 @@
 // game type (the pack grid of "tandrelo", the round line of "normal").
 #include "game/game_screen.h"
 #include "game/promotion_bar.h"
+#include "game/reward_host.h"
 #include "kobaltix/tui/tui_node.h"
 #include "platform/core/scene_manager.h"
 #include "platform/controls/scroll_view.h"
@@ -20,7 +21,7 @@ namespace game {
 
 class mgr_game;
 
-class scn_mainmenu : public game_screen<platform::scene> {
+class scn_mainmenu : public game_screen<platform::scene>, public reward_host {
 public:
     static constexpr int64_t invite_delay_ms = 300;
     // The pack grid.
@@ -35,9 +36,9 @@ public:
     // Rebuilds the pack grid; `extra` moves the section headers down by half its value.
     void initData(double extra = 0);
     // Redraws the coin counter in `grp_point`.
-    void updatePoint();
+    void updatePoint() override;
     // Where reward coins fly to: the right half of the coin counter.
-    platform::point getPointPos() const;
+    platform::point getPointPos() const override;
 
     bool busy() const { return _busy; }
 

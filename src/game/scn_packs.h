@@ -5,6 +5,7 @@
 // level-up popup while that is owed.
 #include "game/game_screen.h"
 #include "game/promotion_bar.h"
+#include "game/reward_host.h"
 #include "kobaltix/tui/tui_node.h"
 #include "platform/controls/button.h"
 #include "platform/core/scene_manager.h"
@@ -24,7 +25,7 @@ namespace game {
 
 class mgr_game;
 
-class scn_packs : public game_screen<platform::scene> {
+class scn_packs : public game_screen<platform::scene>, public reward_host {
 public:
     static constexpr const char* scene_name = "scn_packs";
     static constexpr double row_pitch = 260, first_row_y = 130;
@@ -36,9 +37,9 @@ public:
     // Rebuilds the rows. The offset is the main menu's; the list has no headers to move.
     void initData(double extra = 0);
     // Redraws the coin counter in `grp_point`.
-    void updatePoint();
+    void updatePoint() override;
     // Where reward coins fly to: the right half of the coin counter.
-    platform::point getPointPos() const;
+    platform::point getPointPos() const override;
 
     const std::shared_ptr<platform::group>& rows() const { return _scroll_view_group; }
 
