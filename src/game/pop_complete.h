@@ -6,8 +6,8 @@
 // any means loses nothing.
 //
 // Two pieces of delayed work outlive the popup on purpose: the level-end request and the
-// coin counter's refresh. They look the guess scene up when they fire (scn_guess::find)
-// and hold nothing of the popup. Everything else it starts is keyed by the popup and ends
+// coin counter's refresh. They look the guess scene up when they fire (scn_guess::find,
+// and reward_host::find for the counter) and hold nothing of the popup. Everything else it starts is keyed by the popup and ends
 // with it.
 #include "game/game_screen.h"
 #include "game/round_record.h"
