@@ -1,8 +1,31 @@
 #include "platform/core/event.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
+
+subscription::subscription(subscription&& other) noexcept
+    : _target(std::move(other._target)), _id(std::exchange(other._id, 0)) {}
+
+subscription& subscription::operator=(subscription&& other) noexcept {
+    if (this != &other) {
+        reset();
+        _target = std::move(other._target);
+        _id = std::exchange(other._id, 0);
+    }
+    return *this;
+}
+
+void subscription::reset() {
+    if (auto target = _target.lock()) target->remove_listener(_id);
+    _target.reset();
+    _id = 0;
+}
+
+subscription event_target::listen(const std::string& name, listener fn) {
+    return subscription(_life.weak(this), add_listener(name, std::move(fn)));
+}
 
 listener_id event_target::add_listener(const std::string& name, listener fn) {
     listener_id id = _next_id++;
