@@ -34,11 +34,18 @@ listener_id event_target::add_listener(const std::string& name, listener fn) {
 }
 
 void event_target::remove_listener(listener_id id) {
-    std::erase_if(_listeners, [id](const entry& e) { return e.id == id; });
+    auto it = std::find_if(_listeners.begin(), _listeners.end(), [id](const entry& e) { return e.id == id; });
+    if (it == _listeners.end()) return;
+    // Destroyed once the list is whole again: what the listener held (a subscription, say)
+    // may remove listeners of this target as it goes.
+    auto gone = std::move(it->fn);
+    _listeners.erase(it);
 }
 
 void event_target::remove_listeners(const std::string& name) {
-    std::erase_if(_listeners, [&](const entry& e) { return e.name == name; });
+    std::vector<entry> kept, gone;  // gone: destroyed after the list is whole again
+    for (auto& e : _listeners) (e.name == name ? gone : kept).push_back(std::move(e));
+    _listeners = std::move(kept);
 }
 
 bool event_target::has_listener(const std::string& name) const {
