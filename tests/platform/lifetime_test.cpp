@@ -137,7 +137,7 @@ TEST(lifetime, end_silences_every_guard_and_ref_and_weak_follow_the_owner) {
     int value = 7;
     {
         lifetime life;
-        timers.after(10, [&] { ++fired; }, 1, life.ref());
+        timers.after(life.ref(), 10, [&] { ++fired; });
         watched = life.weak(&value);
         ASSERT_EQ(watched.lock().get(), &value);
         auto before = life.guard([&] { ++fired; });
@@ -148,7 +148,7 @@ TEST(lifetime, end_silences_every_guard_and_ref_and_weak_follow_the_owner) {
         EXPECT_TRUE(life.ended());
         // A ref taken after the end still reads as an owner that is gone, so a timer keyed by
         // it never fires instead of living for ever as an unowned one.
-        timers.after(10, [&] { ++fired; }, 1, life.ref());
+        timers.after(life.ref(), 10, [&] { ++fired; });
         EXPECT_EQ(watched.lock(), nullptr);
     }
     timers.update(20);
@@ -161,12 +161,12 @@ TEST(lifetime, timers_keyed_by_a_lifetime_end_with_it_and_can_be_cancelled_by_it
     int fired = 0;
     auto life = std::make_unique<lifetime>();
     lifetime other;
-    timers.after(10, [&] { ++fired; }, 1, life->ref());
-    timers.after(10, [&] { fired += 10; }, 1, other.ref());
-    timers.after(20, [&] { fired += 100; }, 1, other.ref());
+    timers.after(life->ref(), 10, [&] { ++fired; });
+    timers.after(other.ref(), 10, [&] { fired += 10; });
+    timers.after(other.ref(), 20, [&] { fired += 100; });
     timers.update(10);
     EXPECT_EQ(fired, 11);
-    timers.after(10, [&] { ++fired; }, 1, life->ref());
+    timers.after(life->ref(), 10, [&] { ++fired; });
     life.reset();
     timers.cancel_owned_by(other.key());
     timers.update(30);
