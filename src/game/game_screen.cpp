@@ -25,17 +25,16 @@ void screen_kit::end_life() {
 
 platform::timer_id screen_kit::later(int64_t ms, std::function<void()> fn, int iterations) {
     auto& utils = _reg.get<kx::mod_utils>();
-    return _reg.engine().timers().after(
-        ms, _life.guard([&utils, fn = std::move(fn)] { utils.scall(fn); }), iterations, owner());
+    return _reg.engine().timers().after(owner(), ms, _life.guard([&utils, fn = std::move(fn)] { utils.scall(fn); }),
+                                        iterations);
 }
 
 platform::transition_id screen_kit::move(const platform::object_ptr& obj, platform::transition_params p) {
-    p.owner = owner();
     if (p.on_complete) {
         auto& utils = _reg.get<kx::mod_utils>();
         p.on_complete = _life.guard([&utils, fn = std::move(p.on_complete)] { utils.scall(fn); });
     }
-    return _reg.engine().timers().to(obj, std::move(p));
+    return _reg.engine().timers().to(owner(), obj, std::move(p));
 }
 
 void screen_kit::go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params) const {

@@ -248,12 +248,9 @@ void pop_complete::fly_coins() {
     // Due after the popup may have closed: it holds nothing of the popup and finds the guess
     // scene again when it fires.
     kx::registry* reg = &_reg;
-    _eng.timers().after(
-        counter_refresh_ms(static_cast<int>(_coins.size())),
-        [reg] {
-            if (auto* host = reward_host::find(*reg, scn_guess::scene_name)) host->updatePoint();
-        },
-        1, game_owner());
+    _eng.timers().after(game_owner(), counter_refresh_ms(static_cast<int>(_coins.size())), [reg] {
+        if (auto* host = reward_host::find(*reg, scn_guess::scene_name)) host->updatePoint();
+    });
 }
 
 void pop_complete::do_level_books() {

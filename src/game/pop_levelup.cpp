@@ -233,8 +233,7 @@ void pop_levelup::startLevelAnimation(int level, const std::string& kind) {
             in.time = new_level_ms;
             in.x = 0;
             in.alpha = 0;
-            in.owner = owner();
-            timers.from(lbl->display(), std::move(in));
+            timers.from(owner(), lbl->display(), std::move(in));
         }
         if (!kind.empty()) fly_icon(kind);
     });

@@ -307,11 +307,11 @@ void scn_mainmenu::press_start() {
 void scn_mainmenu::press_invite() {
     play_click();
     _busy = true;
-    _reg.engine().timers().after(invite_delay_ms, life().guard([this] {
+    _reg.engine().timers().after(owner(), invite_delay_ms, life().guard([this] {
         // The social network's invite dialog is not part of this build: the request is only noted.
         _reg.get<kx::log>().debug("scn_mainmenu", "invite", "Please play this game with me");
         _busy = false;
-    }), 1, owner());
+    }));
 }
 
 void scn_mainmenu::updatePoint() { draw_coin_counter(kobaltix(), _root); }
