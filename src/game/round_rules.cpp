@@ -75,8 +75,27 @@ bool is_game_type(std::string_view gametype) {
 
 namespace {
 
-constexpr scene_change slide_to_settings{"scn_info", "fromLeft", 200};
-constexpr scene_change slide_to_play{"scn_guess", "fromRight", 200};
+// The board and zoom games: 16 keys in rows of 8, light letters on a dark band with taller
+// rows, the key sound "tap", and the menus slide to settings and to play.
+constexpr game_type_rules wide(game_type_rules r) {
+    r.key_count = 16;
+    r.grid_col = 8;
+    r.wide = true;
+    r.grid_row_pitch = 80;
+    r.key_sound = "tap";
+    r.settings_change = {"scn_info", "fromLeft", 200};
+    r.start_change = {"scn_guess", "fromRight", 200};
+    return r;
+}
+
+// The board games: every regular round under boards, the framed picture shrunk on short screens.
+constexpr game_type_rules under_boards(game_type_rules r) {
+    r = wide(r);
+    r.board_rounds = true;
+    r.fitted_picture = "spr_image";
+    r.share_picture_group = true;
+    return r;
+}
 
 // One row per game type, in the order of game_types.
 const game_type_rules game_type_table[] = {
@@ -91,54 +110,27 @@ const game_type_rules game_type_table[] = {
      .level_rewards = true,
      .climbs_once = true,
      .levelup_continue = {"scn_guess", "fade", 200}},
-    {.name = "boards",
-     .key_count = 16,
-     .grid_col = 8,
-     .wide = true,
-     .grid_row_pitch = 80,
-     .key_sound = "tap",
-     .board_rounds = true,
-     .fitted_picture = "spr_image",
-     .settings_change = slide_to_settings,
-     .start_change = slide_to_play,
-     .start_checks_stage_end = true,
-     .guess_back = {"scn_mainmenu", "fromLeft", 200},
-     .title = title_style::level_number,
-     .share_picture_group = true,
-     .stage_end_popup = "pop_congratulation"},
-    {.name = "brazzel",
-     .key_count = 16,
-     .grid_col = 8,
-     .wide = true,
-     .grid_row_pitch = 80,
-     .key_sound = "tap",
-     .board_rounds = true,
-     .fitted_picture = "spr_image",
-     .art = pack_art::packs,
-     .packs_list = true,
-     .settings_change = slide_to_settings,
-     .start_change = slide_to_play,
-     .guess_back = {"scn_packs", "fromLeft", 200},
-     .title = title_style::pack_position,
-     .share_picture_group = true,
-     .stage_end_popup = "pop_levelup",
-     .pack_rewards = true,
-     .levelup_continue = {"scn_packs", "fromLeft", 200},
-     .levelup_picture_fits = true,
-     .levelup_back = {"scn_packs", "fromLeft", 200}},
-    {.name = "zoomin",
-     .key_count = 16,
-     .grid_col = 8,
-     .wide = true,
-     .grid_row_pitch = 80,
-     .key_sound = "tap",
-     .zoom_picture = true,
-     .fitted_picture = "grp_imagearea",
-     .complete_picture = "imageFileZoom",
-     .settings_change = slide_to_settings,
-     .start_change = slide_to_play,
-     .start_checks_stage_end = true,
-     .stage_end_popup = "pop_congratulation"},
+    under_boards({.name = "boards",
+                  .start_checks_stage_end = true,
+                  .guess_back = {"scn_mainmenu", "fromLeft", 200},
+                  .title = title_style::level_number,
+                  .stage_end_popup = "pop_congratulation"}),
+    under_boards({.name = "brazzel",
+                  .art = pack_art::packs,
+                  .packs_list = true,
+                  .guess_back = {"scn_packs", "fromLeft", 200},
+                  .title = title_style::pack_position,
+                  .stage_end_popup = "pop_levelup",
+                  .pack_rewards = true,
+                  .levelup_continue = {"scn_packs", "fromLeft", 200},
+                  .levelup_picture_fits = true,
+                  .levelup_back = {"scn_packs", "fromLeft", 200}}),
+    wide({.name = "zoomin",
+          .zoom_picture = true,
+          .fitted_picture = "grp_imagearea",
+          .complete_picture = "imageFileZoom",
+          .start_checks_stage_end = true,
+          .stage_end_popup = "pop_congratulation"}),
     {.name = "mirror",
      .mirror_picture = true,
      .complete_picture = "imageFileNormal",
