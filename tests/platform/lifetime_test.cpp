@@ -60,6 +60,26 @@ TEST(lifetime, the_result_form_answers_the_callable_while_there_and_the_default_
     EXPECT_EQ(name(), "gone");
 }
 
+TEST(lifetime, the_fallback_form_hands_the_same_arguments_to_the_fallback_once_the_owner_is_gone) {
+    std::vector<std::string> heard;
+    std::function<int(std::string)> show;
+    {
+        lifetime life;
+        show = life.guard_else(
+            [&](std::string s) {
+                heard.push_back("mine " + s);
+                return 1;
+            },
+            [&](std::string s) {
+                heard.push_back("theirs " + s);
+                return 2;
+            });
+        EXPECT_EQ(show("a"), 1);
+    }
+    EXPECT_EQ(show("b"), 2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"mine a", "theirs b"}));
+}
+
 TEST(lifetime, copying_or_moving_gives_a_lifetime_of_its_own) {
     struct case_ {
         const char* name;

@@ -51,6 +51,16 @@ public:
         };
     }
 
+    // fn while the owner is there; once it is gone, `fallback` with the same arguments (an
+    // operation that hands its work back to the one it replaced, say).
+    template <class F, class G>
+    auto guard_else(F fn, G fallback) const {
+        return [w = _weak, fn = std::move(fn), fallback = std::move(fallback)](auto&&... args) mutable {
+            if (w.expired()) return fallback(std::forward<decltype(args)>(args)...);
+            return fn(std::forward<decltype(args)>(args)...);
+        };
+    }
+
     // The owner of timers and transitions started for this object.
     owner_ref ref() const { return _weak; }
     // The key of those timers and transitions, for scheduler::cancel_owned_by.
