@@ -50,14 +50,24 @@ inline rgba for_white_text(const rgba& c, double lift = 1, double ratio = 3) {
     return shade(c, 0.4);
 }
 
-// Signed distance to a rounded box centred in a w x h picture, inset by `inset`.
-inline double box_dist(double x, double y, double w, double h, double inset, double radius) {
-    double qx = std::fabs(x - w / 2) - (w / 2 - inset - radius);
-    double qy = std::fabs(y - h / 2) - (h / 2 - inset - radius);
+// Signed distance to a rounded box centred on (cx, cy), half_w by half_h from its centre.
+inline double rounded_box_dist(double x, double y, double cx, double cy, double half_w, double half_h, double radius) {
+    double qx = std::fabs(x - cx) - (half_w - radius);
+    double qy = std::fabs(y - cy) - (half_h - radius);
     return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
 }
 
+// Signed distance to a rounded box centred in a w x h picture, inset by `inset`.
+inline double box_dist(double x, double y, double w, double h, double inset, double radius) {
+    return rounded_box_dist(x, y, w / 2, h / 2, w / 2 - inset, h / 2 - inset, radius);
+}
+
 inline double circle_dist(double x, double y, double cx, double cy, double r) { return std::hypot(x - cx, y - cy) - r; }
+
+// A circle's outline, `thickness` wide across radius r.
+inline double ring_dist(double x, double y, double cx, double cy, double r, double thickness) {
+    return std::fabs(std::hypot(x - cx, y - cy) - r) - thickness / 2;
+}
 
 // Distance to the segment a-b, less half the stroke width: a stroked line.
 inline double line_dist(double x, double y, double ax, double ay, double bx, double by, double width) {

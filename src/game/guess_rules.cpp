@@ -10,8 +10,8 @@
 
 namespace game {
 
-bool is_wide_type(std::string_view t) { return t == "boards" || t == "brazzel" || t == "zoomin"; }
-bool is_board_type(std::string_view t) { return t == "boards" || t == "brazzel"; }
+bool is_wide_type(std::string_view t) { return rules_for_game_type(t).wide; }
+bool is_board_type(std::string_view t) { return rules_for_game_type(t).board_rounds; }
 
 int key_assignment::key_in(int cell) const {
     auto it = grid_source.find(cell);
@@ -190,7 +190,7 @@ double grid_band_lift(std::string_view gametype, double h, bool guide_round) {
 
 double grid_row_pitch(std::string_view gametype, const nlohmann::json& grid_cell_y) {
     if (auto v = kx::to_number(grid_cell_y)) return *v;
-    return is_wide_type(gametype) ? 80 : 65;
+    return rules_for_game_type(gametype).grid_row_pitch;
 }
 
 double key_row_y(int slot, int key_count, double h, double banner, double key_h, double y1, double y9) {
@@ -227,8 +227,14 @@ zoom_view zoom_out(double a, double ah, double iw, double ih) { return {1, (a - 
 
 std::string title_text(std::string_view gametype, int position, const std::string& short_title, int level_count) {
     std::string p = std::to_string(position);
-    if (gametype == "mirror" || gametype == "boards") return "LEVEL " + p;
-    if (gametype == "brazzel") return short_title + " " + p;
+    switch (rules_for_game_type(gametype).title) {
+        case title_style::level_number:
+            return "LEVEL " + p;
+        case title_style::pack_position:
+            return short_title + " " + p;
+        case title_style::position_of_count:
+            break;
+    }
     return short_title + " " + p + "/" + std::to_string(level_count);
 }
 
@@ -240,7 +246,7 @@ std::string licence_text(const std::string& text, double label_width) {
 }
 
 count_label count_label_for(std::optional<int64_t> counter, std::string_view gametype) {
-    if (counter.value_or(0) <= 0) return {"+", gametype == "emoji" ? 4.0 : 2.0};
+    if (counter.value_or(0) <= 0) return {"+", rules_for_game_type(gametype).empty_count_lift};
     return {std::to_string(*counter), 0};
 }
 
@@ -254,8 +260,9 @@ round_record make_guide_record(const nlohmann::json& entry, int stage, std::stri
     const std::string ftype = kx::text_or(kx::field(entry, "ftype"));
     const std::string base = "level/guide/" + std::to_string(stage);
     r.imageFile = base + ftype;
-    if (gametype == "mirror") r.imageFileNormal = base + "_n" + ftype;
-    if (gametype == "zoomin") r.imageFileZoom = base + "_z" + ftype;
+    const auto& rules = rules_for_game_type(gametype);
+    if (rules.mirror_picture) r.imageFileNormal = base + "_n" + ftype;
+    if (rules.zoom_picture) r.imageFileZoom = base + "_z" + ftype;
     r.jsninfo = entry.contains("jsninfo") && entry["jsninfo"].is_object() ? entry["jsninfo"] : nlohmann::json::object();
     if (entry.is_object()) r.extra = entry;
     r.extra.erase("jsninfo");
@@ -298,11 +305,8 @@ bool level_change_due(const level_up_inputs& in) {
 std::string level_up_popup(std::string_view gametype, const level_up_inputs& in) {
     if (!level_change_due(in)) return "";
     const bool stage_end = in.solved_id >= in.last_id;
-    if (gametype == "boards" || gametype == "mirror" || gametype == "zoomin")
-        return stage_end ? "pop_congratulation" : "";
-    if (gametype == "brazzel" || gametype == "tandrelo") return stage_end ? "pop_levelup" : "";
-    if (gametype == "normal") return "pop_levelup";
-    return "";
+    const auto& rules = rules_for_game_type(gametype);
+    return std::string(stage_end || rules.level_up_every_level ? rules.stage_end_popup : "");
 }
 
 }  // namespace game

@@ -19,8 +19,8 @@ namespace game {
 
 // Game types whose pictures sit under boards or are zoomed: they share keys, colours and
 // the taller grid rows.
-bool is_wide_type(std::string_view gametype);  // "boards", "brazzel", "zoomin"
-bool is_board_type(std::string_view gametype);  // "boards", "brazzel"
+bool is_wide_type(std::string_view gametype);   // game_type_rules::wide
+bool is_board_type(std::string_view gametype);  // game_type_rules::board_rounds
 
 // ---- Which key fills which cell
 struct key_assignment {

@@ -63,7 +63,7 @@ kx::mgr_res& mgr_game::res() {
 void mgr_game::init() {
     auto& fw = kobaltix();
     gametype = kx::text_or(fw.get_app_info("gametype"));
-    auto rules = rules_for_game_type(gametype);
+    const auto& rules = rules_for_game_type(gametype);
     key_count = rules.key_count;
     grid_col = rules.grid_col;
     letters = key_letters(fw.get_app_params("guess_letters"));
@@ -92,7 +92,7 @@ std::shared_ptr<round_record> mgr_game::get_level_info(int levelid) {
 
 void mgr_game::fill_round(round_record& round, int levelid, int stageid, const nlohmann::json& jsninfo,
                           const std::string& title) const {
-    auto rules = rules_for_game_type(gametype);
+    const auto& rules = rules_for_game_type(gametype);
     std::string ftype = kx::text_or(kx::field(jsninfo, "ftype"));
     std::string picture = "level/" + std::to_string(levelid);
     round.id = levelid;
@@ -152,7 +152,7 @@ void mgr_game::do_level_books(int stageid, int levelid) {
     lv.set_level_clear(levelid, 0);
     const kx::level_info* info = lv.get_level_info(levelid);
     int next = info && info->next_levelid && *info->next_levelid <= last ? *info->next_levelid : last + 1;
-    if (gametype == "tandrelo" || gametype == "brazzel") {
+    if (rules().pack_rewards) {
         if (next > lv.get_total_level_count()) next = get_stage_first_levelid(stageid).value_or(next);
         if (levelid == last && !is_stage_cleard(stageid)) set_pack_should_showlevelup(stageid);
     }
@@ -171,7 +171,7 @@ std::shared_ptr<round_record> mgr_game::getCurRoundObj(int stageid) {
     if (*last < *cur) {
         // "normal" climbs its levels once: past the last one the game is done, and only the
         // settings screen's restart sends the stage back. Packs and picture stages repeat.
-        if (gametype == "normal") return nullptr;
+        if (rules().climbs_once) return nullptr;
         cur = get_stage_first_levelid(stageid);
         set_cur_levelid_of_stage(stageid, *cur);
     }
@@ -459,7 +459,7 @@ std::string mgr_game::masked_answer(std::string_view answer) {
 }
 
 std::string mgr_game::getRoundText(const round_record& round) {
-    if (gametype == "riddle") return kx::text_or(round.entry_field("riddle"));
+    if (rules().riddle_card) return kx::text_or(round.entry_field("riddle"));
     std::string keys;
     for (int slot = 1; slot <= round.key_count(); ++slot) keys += (slot > 1 ? " " : "") + round.key(slot);
     auto& lang = _reg.get<kx::mgr_lang>();

@@ -55,6 +55,8 @@ public:
 
     // ---- Settings of the game type
     std::string gametype;
+    // The rules of the build's game type.
+    const game_type_rules& rules() const { return rules_for_game_type(gametype); }
     int key_count = 14;
     int grid_col = 7;
     std::string letters = std::string(latin_letters);

@@ -25,7 +25,7 @@ nlohmann::json pack_price(kx::registry& reg, int stageid) {
     return info->jsninfo.value("price", nlohmann::json());
 }
 
-bool buy_pack(kx::registry& reg, int stageid, const nlohmann::json& price, std::weak_ptr<void> owner,
+bool buy_pack(kx::registry& reg, int stageid, const nlohmann::json& price, std::weak_ptr<const void> owner,
               std::function<void()> on_unlocked) {
     auto cost = kx::to_number(price);
     if (!cost) {

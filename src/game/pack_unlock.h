@@ -22,7 +22,7 @@ std::string pack_file_key(const std::string& title);
 // `owner` guards on_unlocked: the coin module keeps the latest callback past the spend, and
 // the screen that asked may be gone by the time it fires again. A price that is not a
 // number cannot be paid: it is logged and nothing is spent. Gives whether it was spent.
-bool buy_pack(kx::registry& reg, int stageid, const nlohmann::json& price, std::weak_ptr<void> owner,
+bool buy_pack(kx::registry& reg, int stageid, const nlohmann::json& price, std::weak_ptr<const void> owner,
               std::function<void()> on_unlocked);
 
 // The stage's price from its table entry; null when the entry has none.

@@ -14,14 +14,18 @@ namespace game {
 void pop_buypack::create_scene(kx::scene_event& ev) {
     const nlohmann::json& params = ev.data.value("params", nlohmann::json::object());
     _stageid = static_cast<int>(kx::integer_or(params.is_object() ? params.value("stageid", nlohmann::json()) : nullptr));
-    _root = _reg.get<kx::mgr_tui>().loadtui("pop_buypack.tui",
-                                                              [this](kx::tui_event& e) { return on_press(e); });
+    // Its buttons keep the framework's press protection.
+    if (!load_layout("pop_buypack.tui", std::nullopt)) return;
+    for (const char* id : {"btn_cancel", "btn_close"})
+        click(id, [this] {
+            play_click();
+            close();
+        });
+    click("btn_buypack", [this] {
+        play_click();
+        buy();
+    });
     auto& log = _reg.get<kx::log>();
-    if (!_root) {
-        log.error("pop_buypack: no layout");
-        return;
-    }
-    view()->insert(_root->display());
     auto info = _reg.get<kx::mgr_level>().get_stage_info(_stageid);
     if (!info) {
         log.error("pop_buypack: no such stage", _stageid);
@@ -61,24 +65,11 @@ void pop_buypack::put_picture(const std::string& title) {
     pic->y = box.height / 2;
 }
 
-bool pop_buypack::on_press(kx::tui_event& ev) {
-    if (ev.phase != "ended") return true;
-    const std::string& id = ev.id();
-    if (id == "btn_cancel" || id == "btn_close") {
-        _reg.get<kx::mgr_audio>().playSound("click");
-        close();
-    } else if (id == "btn_buypack") {
-        _reg.get<kx::mgr_audio>().playSound("click");
-        buy();
-    }
-    return true;
-}
-
 void pop_buypack::buy() {
-    std::weak_ptr<int> alive = _alive;
     int stageid = _stageid;
     auto& reg = _reg;
-    buy_pack(_reg, stageid, _price, alive, [this, &reg, stageid] {
+    // The coin module keeps the spend's callback past the popup's life: keyed by its lifetime.
+    buy_pack(_reg, stageid, _price, owner(), [this, &reg, stageid] {
         close();
         reg.engine().scenes().goto_scene("scn_guess", platform::scene_options{"fade", 400, {{"stageid", stageid}}});
     });
@@ -93,9 +84,8 @@ void pop_buypack::close() {
 void pop_buypack::go_back() { _reg.get<kx::mgr_popup>().hideTop(); }
 
 void pop_buypack::destroy_scene(kx::scene_event&) {
-    _alive.reset();
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
+    end_life();
+    drop_layout();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "game/answer_grid.h"
 #include "game/guess_rules.h"
 #include "game/mgr_game.h"
+#include "game/reward_host.h"
 #include "game/scn_guess.h"
 #include "kobaltix/facade/kobaltix_public.h"
 #include "kobaltix/core/log.h"
@@ -37,26 +38,20 @@ std::string with_line_breaks(std::string text) {
 }  // namespace
 
 pop_complete::pop_complete(kx::registry& reg)
-    : _reg(reg), _eng(reg.engine()), _w(_eng.content_width()), _h(_eng.content_height()) {
+    : game_screen(reg), _eng(reg.engine()), _w(_eng.content_width()), _h(_eng.content_height()) {
     // The banner wish is off until a regular round turns it on.
     kobaltix().ad_set_banner(*this, false, "game");
 }
 
-kx::kobaltix_public& pop_complete::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
-mgr_game& pop_complete::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
 kx::mgr_lang& pop_complete::lang() const { return _reg.get<kx::mgr_lang>(); }
 
 platform::owner_ref pop_complete::game_owner() const {
     return std::weak_ptr<const void>(std::shared_ptr<const kx::module>(_reg.require(mgr_game::module_name)));
 }
 
-kx::tui_node_ptr pop_complete::node(const std::string& id) const { return _root ? _root->find(id) : nullptr; }
-
 void pop_complete::set_shown(const std::string& id, bool shown) const {
     if (auto n = node(id)) n->obj()->visible = shown;
 }
-
-void pop_complete::click() const { _reg.get<kx::mgr_audio>().playSound("click"); }
 
 std::string pop_complete::round_text(const char* key) const {
     return kx::text_or(kx::field(_round, key));
@@ -66,14 +61,8 @@ std::string pop_complete::round_text(const char* key) const {
 
 void pop_complete::create_scene(kx::scene_event& ev) {
     _gametype = game().gametype;
-    auto& tui = _reg.get<kx::mgr_tui>();
-    _root = tui.loadtui(layout_file, [this](kx::tui_event& e) { return on_press(e); },
-                        kx::tui_options{.protectedms = press_protection_ms});
-    if (!_root) {
-        _reg.get<kx::log>().error("pop_complete: no layout");
-        return;
-    }
-    view()->insert(_root->display());
+    if (!load_layout(layout_file)) return;
+    add_clicks();
     scale_picture();
     _params = ev.data.value("params", nlohmann::json::object());
     _guide = kx::is_set(_params, "noFirstUser");
@@ -81,7 +70,7 @@ void pop_complete::create_scene(kx::scene_event& ev) {
     _stageid = static_cast<int>(kx::integer_or(kx::field(_params, "stageid")));
     take_round();
     show_texts();
-    if (_gametype == "riddle") {
+    if (rules().riddle_card) {
         // A guide record carries its riddle; a regular round's is in its level's entry. The
         // player sees the riddle just solved either way, not an empty card.
         std::string text = round_text("riddle");
@@ -116,9 +105,8 @@ void pop_complete::create_scene(kx::scene_event& ev) {
 }
 
 void pop_complete::scale_picture() {
-    kx::tui_node_ptr picture;
-    if (_gametype == "boards" || _gametype == "brazzel") picture = node("spr_image");
-    if (_gametype == "zoomin") picture = node("grp_imagearea");
+    if (rules().fitted_picture.empty()) return;
+    kx::tui_node_ptr picture = node(std::string(rules().fitted_picture));
     if (!picture) return;
     auto& obj = *picture->obj();
     picture_fit fit = picture_fit_for(_h);
@@ -126,7 +114,7 @@ void pop_complete::scale_picture() {
     obj.x_scale *= _scale;
     obj.y_scale *= _scale;
     obj.y -= fit.lift;
-    if (_gametype == "zoomin") obj.x = _w / 2 - picture->tui_contentSize().width * _scale / 2;
+    if (rules().zoom_picture) obj.x = _w / 2 - picture->tui_contentSize().width * _scale / 2;
 }
 
 void pop_complete::take_round() {
@@ -158,8 +146,7 @@ void pop_complete::show_texts() {
 void pop_complete::show_picture() {
     auto holder = node("grp_image");
     if (!holder) return;
-    const char* key = _gametype == "mirror" ? "imageFileNormal" : _gametype == "zoomin" ? "imageFileZoom" : "imageFile";
-    std::string file = round_text(key);
+    std::string file = round_text(std::string(rules().complete_picture).c_str());
     if (file.empty()) return;
     _guess_image = _reg.get<kx::mgr_res>().newImage(file);
     if (!_guess_image) return;
@@ -241,8 +228,8 @@ void pop_complete::pay_reward() {
 void pop_complete::fly_coins() {
     auto holder = node("grp_coin");
     platform::point target{};
-    if (auto* guess = scn_guess::find(_reg)) {
-        platform::point p = guess->getPointPos();
+    if (auto* host = reward_host::find(_reg, scn_guess::scene_name)) {
+        platform::point p = host->getPointPos();
         target = holder->obj()->content_to_local(p.x, p.y);
     }
     _rewarding_ani = after(_eng.timers(), coin_start_ms, [this, target] {
@@ -261,12 +248,9 @@ void pop_complete::fly_coins() {
     // Due after the popup may have closed: it holds nothing of the popup and finds the guess
     // scene again when it fires.
     kx::registry* reg = &_reg;
-    _eng.timers().after(
-        counter_refresh_ms(static_cast<int>(_coins.size())),
-        [reg] {
-            if (auto* guess = scn_guess::find(*reg)) guess->updatePoint();
-        },
-        1, game_owner());
+    _eng.timers().after(game_owner(), counter_refresh_ms(static_cast<int>(_coins.size())), [reg] {
+        if (auto* host = reward_host::find(*reg, scn_guess::scene_name)) host->updatePoint();
+    });
 }
 
 void pop_complete::do_level_books() {
@@ -361,7 +345,7 @@ void pop_complete::show_license() {
     if (!label) return;
     auto image = node("spr_image");
     auto& obj = *label->obj();
-    if (image && (_gametype == "boards" || _gametype == "brazzel")) {
+    if (image && rules().board_rounds) {
         auto size = image->tui_contentSize();
         obj.x = size.width * (1 + _scale) / 2;
         obj.y = size.height - obj.height() / 2;
@@ -491,24 +475,20 @@ void pop_complete::wave_once() {
 
 // ---- Presses and events
 
-bool pop_complete::on_press(kx::tui_event& ev) {
-    if (ev.phase != "ended") return true;
-    const std::string& id = ev.id();
-    if (id == "btn_continue" || id == "btn_continue_small" || id == "btn_continue_big") {
-        click();
-        _reg.get<kx::mgr_popup>().hide(this);
-    } else if (id == "btn_share") {
-        share("");
-    } else if (id == "btn_twitter" || id == "btn_facebook" || id == "btn_email") {
-        share(id.substr(4));
-    } else if (id == "btn_wiki") {
-        open_wiki();
-    }
-    return true;
+void pop_complete::add_clicks() {
+    for (const char* id : {"btn_continue", "btn_continue_small", "btn_continue_big"})
+        click(id, [this] {
+            play_click();
+            _reg.get<kx::mgr_popup>().hide(this);
+        });
+    click("btn_share", [this] { share(""); });
+    for (const char* service : {"twitter", "facebook", "email"})
+        click(std::string("btn_") + service, [this, service] { share(service); });
+    click("btn_wiki", [this] { open_wiki(); });
 }
 
 void pop_complete::share(const std::string& service) {
-    click();
+    play_click();
     // The record's own fields, and the share texts' placeholders (app name, letter count...)
     // made from it as for any shared round.
     round_record record = _record ? *_record : round_record::from_json(_round);
@@ -551,8 +531,7 @@ void pop_complete::destroy_scene(kx::scene_event&) {
     timers.cancel_owned_by(owner_key());
     _coins.clear();
     _wave_cells.clear();
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
+    drop_layout();
     _guess_image.reset();
 }
 

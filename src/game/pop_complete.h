@@ -6,10 +6,12 @@
 // any means loses nothing.
 //
 // Two pieces of delayed work outlive the popup on purpose: the level-end request and the
-// coin counter's refresh. They look the guess scene up when they fire (scn_guess::find)
-// and hold nothing of the popup. Everything else it starts is keyed by the popup and ends
+// coin counter's refresh. They look the guess scene up when they fire (scn_guess::find,
+// and reward_host::find for the counter) and hold nothing of the popup. Everything else it starts is keyed by the popup and ends
 // with it.
+#include "game/game_screen.h"
 #include "game/round_record.h"
+#include "game/round_rules.h"
 #include "kobaltix/dialogs/dlg_scene.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/tui/tui_node.h"
@@ -31,11 +33,10 @@ namespace game {
 
 class mgr_game;
 
-class pop_complete : public kx::dlg_scene {
+class pop_complete : public game_screen<kx::dlg_scene> {
 public:
     static constexpr const char* module_name = "pop_complete";
     static constexpr const char* layout_file = "pop_complete.tui";
-    static constexpr int64_t press_protection_ms = 100;
     static constexpr int64_t grow_ms = 1000;
     static constexpr int64_t star_delay_ms = 800, star_grow_ms = 300;
     static constexpr int64_t level_end_delay_ms = 500;
@@ -52,7 +53,6 @@ public:
     static int64_t counter_refresh_ms(int coins) { return (coin_flight_ms + coin_gap_ms) * coins - coin_gap_ms; }
 
     // ---- What is shown, for tests
-    const kx::tui_node_ptr& root() const { return _root; }
     const nlohmann::json& round() const { return _round; }
     // The coins flying, in order.
     const std::vector<std::shared_ptr<platform::image>>& coins() const { return _coins; }
@@ -67,7 +67,7 @@ protected:
     bool on_event(platform::event& ev) override;
 
 private:
-    bool on_press(kx::tui_event& ev);
+    void add_clicks();
     void share(const std::string& service);
     void open_wiki();
 
@@ -96,23 +96,17 @@ private:
     void fly_coins();
 
     void grow_from_half(const char* id);
-    kx::tui_node_ptr node(const std::string& id) const;
     void set_shown(const std::string& id, bool shown) const;
-    void click() const;
     // The game type's text of the round record (absent: empty).
     std::string round_text(const char* key) const;
 
-    kx::kobaltix_public& kobaltix() const;
-    mgr_game& game() const;
     kx::mgr_lang& lang() const;
     // Work that must run after the popup closed is dropped only with the game itself.
     platform::owner_ref game_owner() const;
 
-    kx::registry& _reg;
     platform::engine& _eng;
     double _w, _h;
     std::string _gametype;
-    kx::tui_node_ptr _root;
     nlohmann::json _params;
     bool _guide = false;
     int _levelid = 0, _stageid = 0;

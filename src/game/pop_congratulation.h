@@ -2,6 +2,7 @@
 // The stage-complete popup: every round of the stage was played. It puts the stage back to
 // its start as soon as it opens and offers to play it again (after a confirmation), to
 // share the feat, or more games. Param: `stageid`.
+#include "game/game_screen.h"
 #include "kobaltix/dialogs/dlg_scene.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/tui/tui_node.h"
@@ -14,16 +15,14 @@ class kobaltix_public;
 
 namespace game {
 
-class pop_congratulation : public kx::dlg_scene {
+class pop_congratulation : public game_screen<kx::dlg_scene> {
 public:
     static constexpr const char* module_name = "pop_congratulation";
-    static constexpr int64_t press_protection_ms = 100;
     // Outside right-to-left builds the confirmation waits for the press sound.
     static constexpr int64_t confirm_delay_ms = 200;
 
-    explicit pop_congratulation(kx::registry& reg) : _reg(reg) {}
+    explicit pop_congratulation(kx::registry& reg) : game_screen(reg) {}
 
-    const kx::tui_node_ptr& root() const { return _root; }
     // From a play-again press until its confirmation is answered; every press is ignored.
     bool busy() const { return _busy; }
 
@@ -35,21 +34,14 @@ protected:
     void destroy_scene(kx::scene_event& ev) override;
 
 private:
-    bool on_press(kx::tui_event& ev);
+    std::optional<bool> hold_press() const override;
     void press_playagain();
     void confirm();
     void share();
     void reset_stage();
 
-    kx::kobaltix_public& kobaltix() const;
-    void click() const;
-
-    kx::registry& _reg;
-    kx::tui_node_ptr _root;
     int _stageid = 1;
     bool _busy = false;
-    // The alert's answer can come after the dialog has closed; it checks this first.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace game

@@ -2,8 +2,7 @@
 
 #include "game/mgr_game.h"
 #include "game/scn_guess.h"
-#include "game/scn_mainmenu.h"
-#include "game/scn_packs.h"
+#include "game/reward_host.h"
 #include "kobaltix/facade/kobaltix_public.h"
 #include "kobaltix/core/log.h"
 #include "kobaltix/res/mgr_audio.h"
@@ -28,63 +27,38 @@ namespace {
 // The same coin the round-complete popup flies.
 constexpr const char* coin_picture = "images/spr_reward_coin.png";
 
-// Runs fn on the named screen when it is one of those that take reward coins.
-template <class S, class F>
-bool visit_as(platform::scene* s, F& fn) {
-    auto* screen = dynamic_cast<S*>(s);
-    if (screen) fn(*screen);
-    return screen != nullptr;
+void change_scene(kx::registry& reg, const scene_change& to) {
+    reg.engine().scenes().goto_scene(std::string(to.scene), {std::string(to.effect), to.time, nullptr});
 }
-
-template <class F>
-void visit_point_screen(kx::registry& reg, const std::string& name, F fn) {
-    auto* s = reg.engine().scenes().get_scene(name);
-    if (!s) return;
-    visit_as<scn_mainmenu>(s, fn) || visit_as<scn_packs>(s, fn) || visit_as<scn_guess>(s, fn);
-}
-
-platform::scene_options change(const char* effect) { return {effect, pop_levelup::scene_change_ms, nullptr}; }
 
 // After continue: the popup has closed by now, so this holds the registry alone.
-void continue_from(kx::registry& reg, const std::string& type, int stageid) {
-    auto& scenes = reg.engine().scenes();
+void continue_from(kx::registry& reg, const game_type_rules& rules, int stageid) {
     auto& g = reg.get<mgr_game>(mgr_game::module_name);
-    if (type == "normal") {
+    if (rules.level_rewards) {
         // After the last level there is no round to play: the guess scene beneath goes to
         // the main menu's all-done state itself.
-        if (g.getCurRoundObj(stageid)) scenes.goto_scene("scn_guess", change("fade"));
+        if (g.getCurRoundObj(stageid)) change_scene(reg, rules.levelup_continue);
         return;
     }
-    if (type == "brazzel") scenes.goto_scene("scn_packs", change("fromLeft"));
-    else scenes.goto_scene("scn_mainmenu", change("fade"));
+    change_scene(reg, rules.levelup_continue);
     if (auto first = g.get_stage_first_levelid(stageid)) g.set_cur_levelid_of_stage(stageid, *first);
 }
 
 }  // namespace
-
-kx::kobaltix_public& pop_levelup::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
-mgr_game& pop_levelup::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
-std::string pop_levelup::gametype() const { return kx::text_or(kobaltix().get_app_info("gametype")); }
 
 void pop_levelup::create_scene(kx::scene_event& ev) {
     kobaltix().ad_set_banner(*this, true, "game");
     const auto& params = kx::field(ev.data, "params");
     _stageid = static_cast<int>(kx::integer_or(kx::field(params, "stageid"), 1));
     _from_scene = kx::text_or(kx::field(params, "fromScene"));
-    auto& tui = _reg.get<kx::mgr_tui>();
-    _root = tui.loadtui("pop_levelup.tui", [this](kx::tui_event& e) { return on_press(e); },
-                        kx::tui_options{.protectedms = press_protection_ms});
-    if (!_root) {
-        _reg.get<kx::log>().error("pop_levelup: no layout");
-        return;
-    }
-    view()->insert(_root->display());
+    if (!load_layout("pop_levelup.tui")) return;
+    click("btn_continue", [this] { press_continue(); });
     _reg.get<kx::mgr_audio>().playSound("levelup");
     game().clear_pack_should_showlevelup(_stageid);
     show_pack_picture();
     _root->set_child_visible("spr_level_reward", false);
     place_continue(_reg.get<kx::mod_utils>().get_smartbanner_height());
-    if (gametype() == "normal") pay_level_reward();
+    if (rules().level_rewards) pay_level_reward();
     else pay_pack_reward();
 }
 
@@ -92,16 +66,14 @@ void pop_levelup::show_pack_picture() {
     auto info = _reg.get<kx::mgr_level>().get_stage_info(_stageid);
     auto frame = _root->find("grp_image");
     if (!info || !frame || !frame->content_group()) return;
-    std::string type = gametype(), name = pack_name(info->title);
-    std::string file = type == "tandrelo" ? "images/stage/spr_" + name + "_big.png" : "images/packs/spr_" + name + "_big.jpg";
-    auto picture = _reg.get<kx::mgr_res>().newImage(file);
+    auto picture = _reg.get<kx::mgr_res>().newImage(level_up_picture(rules(), info->title));
     if (!picture) return;
     picture->id = "spr_image";
     auto box = frame->tui_contentSize();
     picture->x = box.width / 2;
     picture->y = box.height / 2;
     frame->content_group()->insert(picture);
-    if (type != "brazzel") return;
+    if (!rules().levelup_picture_fits) return;
     // The squarer screens leave less room above the reward.
     double h = _reg.engine().content_height();
     if (h > 1000 && h <= 1024) picture->x_scale = picture->y_scale = 0.9;
@@ -161,7 +133,7 @@ void pop_levelup::reward_coin_ani() {
     });
     _point_timer = after(timers, point_redraw_per_coin_ms * count - point_redraw_less_ms, [this] {
         _point_timer = 0;
-        visit_point_screen(_reg, point_scene(), [](auto& screen) { screen.updatePoint(); });
+        if (auto* host = reward_host::find(_reg, point_scene())) host->updatePoint();
     });
 }
 
@@ -169,10 +141,10 @@ void pop_levelup::fly_coins() {
     auto coins = _root ? _root->find("grp_coin") : nullptr;
     auto* g = coins ? coins->content_group() : nullptr;
     if (!g) return;
-    std::optional<platform::point> target;
-    visit_point_screen(_reg, point_scene(), [&](auto& screen) { target = screen.getPointPos(); });
-    if (!target) return;
-    platform::point local = g->content_to_local(target->x, target->y);
+    auto* host = reward_host::find(_reg, point_scene());
+    if (!host) return;
+    platform::point target = host->getPointPos();
+    platform::point local = g->content_to_local(target.x, target.y);
     auto& timers = _reg.engine().timers();
     int64_t i = 0;
     for (const auto& coin : g->children()) {
@@ -261,8 +233,7 @@ void pop_levelup::startLevelAnimation(int level, const std::string& kind) {
             in.time = new_level_ms;
             in.x = 0;
             in.alpha = 0;
-            in.owner = owner();
-            timers.from(lbl->display(), std::move(in));
+            timers.from(owner(), lbl->display(), std::move(in));
         }
         if (!kind.empty()) fly_icon(kind);
     });
@@ -272,8 +243,10 @@ void pop_levelup::fly_icon(const std::string& kind) {
     bool reveal = kind == "reveal";
     auto icon = _root->find(reveal ? "spr_add_reveal_move" : "spr_add_remove_move");
     if (!icon) return;
-    auto tools = scn_guess::getToolPos(_reg);
-    platform::point target{tools[reveal ? 0 : 2], tools[reveal ? 1 : 3]};
+    // The hints go to the guess scene; without it, or without the hint's button, the icon
+    // flies to the origin.
+    platform::point target{};
+    if (auto* host = reward_host::find(_reg, scn_guess::scene_name)) target = host->hint_target(kind).value_or(target);
     if (auto* parent = icon->obj()->parent()) target = parent->content_to_local(target.x, target.y);
     platform::transition_params p;
     p.time = icon_flight_ms;
@@ -282,9 +255,8 @@ void pop_levelup::fly_icon(const std::string& kind) {
     p.alpha = 0;
     p.x_scale = p.y_scale = icon_end_scale;
     // The scene is named, not held: it redraws the count if it is still there.
-    p.on_complete = [&reg = _reg, reveal] {
-        if (reveal) scn_guess::updateReveal(reg);
-        else scn_guess::updateRemove(reg);
+    p.on_complete = [&reg = _reg, kind] {
+        if (auto* host = reward_host::find(reg, scn_guess::scene_name)) host->update_hint(kind);
     };
     _icon_flight = to(_reg.engine().timers(), icon->display(), std::move(p));
 }
@@ -297,24 +269,17 @@ void pop_levelup::stopLevelAnimation() {
     _icon_flight = 0;
 }
 
-bool pop_levelup::on_press(kx::tui_event& ev) {
-    if (ev.phase == "ended" && ev.id() == "btn_continue") press_continue();
-    return true;
-}
-
 void pop_levelup::press_continue() {
-    _reg.get<kx::mgr_audio>().playSound("click");
+    play_click();
     _reg.get<kx::mgr_popup>().hide(this);
     kobaltix().log_event("AllLevelComplete");
     // Keyed by the framework, not by this dialog: the dialog is gone when it fires.
     _reg.get<kx::mod_utils>().delay_scall(
-        [&reg = _reg, type = gametype(), stageid = _stageid] { continue_from(reg, type, stageid); });
+        [&reg = _reg, &rules = rules(), stageid = _stageid] { continue_from(reg, rules, stageid); });
 }
 
 void pop_levelup::go_back() {
-    std::string type = gametype();
-    if (type == "brazzel") _reg.engine().scenes().goto_scene("scn_packs", change("fromLeft"));
-    else if (type == "tandrelo") _reg.engine().scenes().goto_scene("scn_mainmenu", change("fromLeft"));
+    if (const auto& back = rules().levelup_back; !back.scene.empty()) go(back);
     _reg.get<kx::mgr_popup>().hideTop();
 }
 
@@ -336,8 +301,7 @@ void pop_levelup::destroy_scene(kx::scene_event&) {
     timers.cancel(_point_timer);
     for (auto id : _coin_flights) timers.cancel_transition(id);
     _coin_flights.clear();
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
+    drop_layout();
 }
 
 }  // namespace game

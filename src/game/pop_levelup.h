@@ -7,6 +7,8 @@
 // Params: `stageid`, and `fromScene` when a menu opened it (the coins then fly to that
 // menu's counter, else to the guess scene's). Everything it starts later is keyed by the
 // dialog, and the screens are looked up again when a delayed step fires.
+#include "game/game_screen.h"
+#include "game/round_rules.h"
 #include "kobaltix/dialogs/dlg_scene.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/tui/tui_node.h"
@@ -22,10 +24,9 @@ namespace game {
 
 class mgr_game;
 
-class pop_levelup : public kx::dlg_scene {
+class pop_levelup : public game_screen<kx::dlg_scene> {
 public:
     static constexpr const char* module_name = "pop_levelup";
-    static constexpr int64_t press_protection_ms = 100;
 
     static constexpr int max_flying_coins = 5;
     static constexpr double coin_scale = 0.47;
@@ -38,10 +39,8 @@ public:
     static constexpr int64_t icon_flight_ms = 2000;
     static constexpr double icon_end_scale = 1.3;
 
-    // Continue changes the scene one framework delay (100 ms) after the popup hides.
-    static constexpr int64_t scene_change_ms = 200;
 
-    explicit pop_levelup(kx::registry& reg) : _reg(reg) {}
+    explicit pop_levelup(kx::registry& reg) : game_screen(reg) {}
 
     // The coins in grp_coin fly to the coin counter of the screen beneath.
     void reward_coin_ani();
@@ -50,7 +49,6 @@ public:
     void startLevelAnimation(int level, const std::string& kind);
     void stopLevelAnimation();
 
-    const kx::tui_node_ptr& root() const { return _root; }
     // The level number "normal" shows: the level group the stage is in now.
     int level_number() const;
 
@@ -63,7 +61,6 @@ protected:
     bool on_event(platform::event& ev) override;
 
 private:
-    bool on_press(kx::tui_event& ev);
     void press_continue();
     void show_pack_picture();
     void pay_pack_reward();
@@ -74,12 +71,6 @@ private:
     void fly_coins();
     void fly_icon(const std::string& kind);
 
-    kx::kobaltix_public& kobaltix() const;
-    mgr_game& game() const;
-    std::string gametype() const;
-
-    kx::registry& _reg;
-    kx::tui_node_ptr _root;
     int _stageid = 0;
     std::string _from_scene;
 

@@ -22,47 +22,36 @@ std::string pop_share::kind() const {
 void pop_share::create_scene(kx::scene_event& ev) {
     nlohmann::json params = ev.data.value("params", nlohmann::json());
     if (params.is_object()) _params = std::move(params);
-    _root = _reg.get<kx::mgr_tui>().loadtui(
-        "pop_share.tui", [this](kx::tui_event& e) { return on_press(e); },
-        kx::tui_options{.protectedms = press_protection_ms});
-    if (!_root) {
-        _reg.get<kx::log>().error("pop_share: no layout");
-        return;
-    }
-    view()->insert(_root->display());
+    if (!load_layout("pop_share.tui")) return;
+    click("btn_sharefacebook", [this] {
+        nlohmann::json params = _params;
+        params["service_name"] = "facebook";
+        share_to("facebook", kind(), std::move(params));
+    });
+    click("btn_sharetwitter", [this] { share_to("twitter", kind(), _params); });
+    // Instagram has texts and a picture of its own, looked up under its own kind.
+    click("btn_shareinstagram", [this] { share_to("instagram", "instagram", _params); });
+    click("btn_cancel", [this] { cancel(); });
     if (auto lbl = _root->find("lbl_shareto"))
         lbl->setText(_reg.get<kx::mgr_lang>()
                          .getString(nlohmann::json::array({"mgr_share_title_" + kind(), "mgr_share_title"})));
 }
 
-bool pop_share::on_press(kx::tui_event& ev) {
-    if (ev.phase != "ended" || _done) return true;
-    const std::string& id = ev.id();
-    if (id == "btn_sharefacebook") {
-        nlohmann::json params = _params;
-        params["service_name"] = "facebook";
-        share_to("facebook", kind(), std::move(params));
-    } else if (id == "btn_sharetwitter") {
-        share_to("twitter", kind(), _params);
-    } else if (id == "btn_shareinstagram") {
-        // Instagram has texts and a picture of its own, looked up under its own kind.
-        share_to("instagram", "instagram", _params);
-    } else if (id == "btn_cancel") {
-        cancel();
-    }
-    return true;
+std::optional<bool> pop_share::hold_press() const {
+    if (_done) return true;
+    return std::nullopt;
 }
 
 void pop_share::share_to(const std::string& service, const std::string& kind, nlohmann::json params) {
     _done = true;
-    _reg.get<kx::mgr_audio>().playSound("click");
-    _reg.get<mgr_game>(mgr_game::module_name).share_round(module_name, service, kind, params);
+    play_click();
+    game().share_round(module_name, service, kind, params);
     close();
 }
 
 void pop_share::cancel() {
     _done = true;
-    _reg.get<kx::mgr_audio>().playSound("click");
+    play_click();
     close();
     // No service was chosen, so no share will report back: the chooser reports the end
     // itself, the way a share does, or the screen that asked would wait for ever.
@@ -97,9 +86,6 @@ std::function<void()> pop_share::onError(const std::string& service) {
     };
 }
 
-void pop_share::destroy_scene(kx::scene_event&) {
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
-}
+void pop_share::destroy_scene(kx::scene_event&) { drop_layout(); }
 
 }  // namespace game

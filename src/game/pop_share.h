@@ -4,6 +4,7 @@
 // with the kind of share it was opened for. Cancelling ends the share too: the result
 // "cancelled" goes out as the framework's share event, so a screen waiting for the share
 // (the guess scene's busy flag) is always released.
+#include "game/game_screen.h"
 #include "kobaltix/dialogs/dlg_scene.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/tui/tui_node.h"
@@ -15,16 +16,14 @@
 
 namespace game {
 
-class pop_share : public kx::dlg_scene {
+class pop_share : public game_screen<kx::dlg_scene> {
 public:
     static constexpr const char* module_name = "pop_share";
-    static constexpr int64_t press_protection_ms = 100;
     // The kind a caller that names none shares as.
     static constexpr const char* default_kind = "guess";
 
-    explicit pop_share(kx::registry& reg) : _reg(reg) {}
+    explicit pop_share(kx::registry& reg) : game_screen(reg) {}
 
-    const kx::tui_node_ptr& root() const { return _root; }
     const nlohmann::json& params() const { return _params; }
     // The kind of the share: the params' "kind", else "guess".
     std::string kind() const;
@@ -40,13 +39,11 @@ protected:
     void destroy_scene(kx::scene_event& ev) override;
 
 private:
-    bool on_press(kx::tui_event& ev);
+    std::optional<bool> hold_press() const override;
     void share_to(const std::string& service, const std::string& kind, nlohmann::json params);
     void cancel();
     void close();
 
-    kx::registry& _reg;
-    kx::tui_node_ptr _root;
     nlohmann::json _params = nlohmann::json::object();
     std::function<void()> _params_on_error;
     // A press ends the chooser; a second one while it slides away must not share again.

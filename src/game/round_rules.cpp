@@ -73,17 +73,88 @@ bool is_game_type(std::string_view gametype) {
     return std::find(game_types.begin(), game_types.end(), gametype) != game_types.end();
 }
 
-game_type_rules rules_for_game_type(std::string_view gametype) {
-    game_type_rules r;
-    if (gametype == "boards" || gametype == "brazzel" || gametype == "zoomin") {
-        r.key_count = 16;
-        r.grid_col = 8;
-    }
-    r.mirror_picture = gametype == "mirror";
-    r.zoom_picture = gametype == "zoomin";
-    r.board_rounds = gametype == "boards" || gametype == "brazzel";
-    r.tutorial_per_stage = gametype == "tandrelo";
+namespace {
+
+// The board and zoom games: 16 keys in rows of 8, light letters on a dark band with taller
+// rows, the key sound "tap", and the menus slide to settings and to play.
+constexpr game_type_rules wide(game_type_rules r) {
+    r.key_count = 16;
+    r.grid_col = 8;
+    r.wide = true;
+    r.grid_row_pitch = 80;
+    r.key_sound = "tap";
+    r.settings_change = {"scn_info", "fromLeft", 200};
+    r.start_change = {"scn_guess", "fromRight", 200};
     return r;
+}
+
+// The board games: every regular round under boards, the framed picture shrunk on short screens.
+constexpr game_type_rules under_boards(game_type_rules r) {
+    r = wide(r);
+    r.board_rounds = true;
+    r.fitted_picture = "spr_image";
+    r.share_picture_group = true;
+    return r;
+}
+
+// One row per game type, in the order of game_types.
+const game_type_rules game_type_table[] = {
+    {.name = "normal",
+     .art = pack_art::level_groups,
+     .menu_round_line = true,
+     .direct_hints = true,
+     .share_picture_group = true,
+     .share_chooser_on_apple = true,
+     .stage_end_popup = "pop_levelup",
+     .level_up_every_level = true,
+     .level_rewards = true,
+     .climbs_once = true,
+     .levelup_continue = {"scn_guess", "fade", 200}},
+    under_boards({.name = "boards",
+                  .start_checks_stage_end = true,
+                  .guess_back = {"scn_mainmenu", "fromLeft", 200},
+                  .title = title_style::level_number,
+                  .stage_end_popup = "pop_congratulation"}),
+    under_boards({.name = "brazzel",
+                  .art = pack_art::packs,
+                  .packs_list = true,
+                  .guess_back = {"scn_packs", "fromLeft", 200},
+                  .title = title_style::pack_position,
+                  .stage_end_popup = "pop_levelup",
+                  .pack_rewards = true,
+                  .levelup_continue = {"scn_packs", "fromLeft", 200},
+                  .levelup_picture_fits = true,
+                  .levelup_back = {"scn_packs", "fromLeft", 200}}),
+    wide({.name = "zoomin",
+          .zoom_picture = true,
+          .fitted_picture = "grp_imagearea",
+          .complete_picture = "imageFileZoom",
+          .start_checks_stage_end = true,
+          .stage_end_popup = "pop_congratulation"}),
+    {.name = "mirror",
+     .mirror_picture = true,
+     .complete_picture = "imageFileNormal",
+     .title = title_style::level_number,
+     .stage_end_popup = "pop_congratulation"},
+    {.name = "riddle", .vertical_hints = true, .riddle_card = true},
+    {.name = "emoji", .vertical_hints = true, .dimmed_remove_alpha = 0.4, .empty_count_lift = 4},
+    {.name = "tandrelo",
+     .art = pack_art::stages,
+     .tutorial_per_stage = true,
+     .menu_pack_grid = true,
+     .stage_end_popup = "pop_levelup",
+     .pack_rewards = true,
+     .levelup_back = {"scn_mainmenu", "fromLeft", 200}},
+};
+static_assert(std::size(game_type_table) == game_types.size());
+
+}  // namespace
+
+const game_type_rules& rules_for_game_type(std::string_view gametype) {
+    for (const auto& rules : game_type_table)
+        if (rules.name == gametype) return rules;
+    static const game_type_rules unknown;
+    return unknown;
 }
 
 std::string tutorial_file(const game_type_rules& rules, std::string_view stage_id) {
@@ -100,14 +171,25 @@ std::string pack_name(std::string_view title) {
 std::vector<std::string> pack_pictures(std::string_view gametype, std::string_view stage_title) {
     std::string name = pack_name(stage_title);
     // The pack grid shows a tile, the pack popup a big one and the unlock offer its own.
-    if (gametype == "tandrelo")
-        return {"images/stage/spr_" + name + ".png", "images/stage/spr_" + name + "_big.png",
-                "images/stage/spr_" + name + "_buy.png"};
-    std::vector<std::string> names;
-    if (gametype == "brazzel") names.push_back("images/packs/spr_" + name + ".png");
-    // Only packs and level groups end in the level-up popup, which shows the big picture.
-    if (gametype == "brazzel" || gametype == "normal") names.push_back("images/packs/spr_" + name + "_big.jpg");
-    return names;
+    switch (rules_for_game_type(gametype).art) {
+        case pack_art::stages:
+            return {"images/stage/spr_" + name + ".png", "images/stage/spr_" + name + "_big.png",
+                    "images/stage/spr_" + name + "_buy.png"};
+        case pack_art::packs:
+            return {"images/packs/spr_" + name + ".png", "images/packs/spr_" + name + "_big.jpg"};
+        // Only packs and level groups end in the level-up popup, which shows the big picture.
+        case pack_art::level_groups:
+            return {"images/packs/spr_" + name + "_big.jpg"};
+        case pack_art::none:
+            break;
+    }
+    return {};
+}
+
+std::string level_up_picture(const game_type_rules& rules, std::string_view stage_title) {
+    std::string name = pack_name(stage_title);
+    return rules.art == pack_art::stages ? "images/stage/spr_" + name + "_big.png"
+                                         : "images/packs/spr_" + name + "_big.jpg";
 }
 
 std::string key_letters(const nlohmann::json& guess_letters) {

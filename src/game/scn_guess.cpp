@@ -25,24 +25,12 @@ scn_guess* scn_guess::find(kx::registry& reg) {
     return dynamic_cast<scn_guess*>(reg.engine().scenes().get_scene(scene_name));
 }
 
-kx::kobaltix_public& scn_guess::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
-mgr_game& scn_guess::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
 int scn_guess::key_count() const { return game().key_count; }
-
-kx::tui_node_ptr scn_guess::node(const std::string& id) const { return _root ? _root->find(id) : nullptr; }
-
-void scn_guess::set_visible(const std::string& id, bool on) {
-    if (_root) _root->set_child_visible(id, on);
-}
 
 void scn_guess::play(const std::string& sound) const {
     // A sound that cannot play must never stop the press that asked for it.
     _reg.get<kx::mod_utils>().scall(
         [&] { _reg.get<kx::mgr_audio>().playSound(sound); });
-}
-
-void scn_guess::go(const std::string& scene, const std::string& effect, int64_t time) {
-    _reg.engine().scenes().goto_scene(scene, platform::scene_options{effect, time, nullptr});
 }
 
 void scn_guess::show_popup(const std::string& name, kx::popup_options options) {
@@ -57,44 +45,14 @@ round_view scn_guess::rview() const {
 
 void scn_guess::save_round_data() { game().saveCurRoundData(_stageid, _round_data); }
 
-platform::timer_id scn_guess::later(int64_t ms, std::function<void()> fn, int iterations) {
-    std::weak_ptr<int> alive = _alive;
-    auto& utils = _reg.get<kx::mod_utils>();
-    return _reg.engine().timers().after(
-        ms,
-        [alive, &utils, fn = std::move(fn)] {
-            if (alive.expired()) return;
-            utils.scall(fn);
-        },
-        iterations, owner());
-}
-
-platform::transition_id scn_guess::move(const platform::object_ptr& obj, platform::transition_params p) {
-    p.owner = owner();
-    if (p.on_complete) {
-        std::weak_ptr<int> alive = _alive;
-        auto& utils = _reg.get<kx::mod_utils>();
-        p.on_complete = [alive, &utils, fn = std::move(p.on_complete)] {
-            if (!alive.expired()) utils.scall(fn);
-        };
-    }
-    return _reg.engine().timers().to(obj, std::move(p));
-}
-
 // ---- Life cycle
 
 void scn_guess::create_scene(platform::event& ev) {
     // The banner comes only once a regular round is on (update_banner).
     kobaltix().ad_set_banner(*this, false, "game");
-    _gametype = kx::text_or(kobaltix().get_app_info("gametype"));
-    auto& tui = _reg.get<kx::mgr_tui>();
-    _root = tui.loadtui("scn_guess.tui", [this](kx::tui_event& e) { return on_press(e); },
-                        kx::tui_options{.protectedms = press_protection_ms});
-    if (!_root) {
-        _reg.get<kx::log>().error("scn_guess: no layout");
-        return;
-    }
-    view()->insert(_root->display());
+    _gametype = gametype();
+    if (!load_layout("scn_guess.tui")) return;
+    add_clicks();
     remember_positions();
     const auto& params = ev.data["params"];
     _stageid = static_cast<int>(kx::integer_or(kx::field(params, "stageid"), 1));
@@ -128,17 +86,18 @@ void scn_guess::remember_positions() {
 
 void scn_guess::fit_picture() {
     const double h = _reg.engine().content_height();
-    if (is_board_type(_gametype) || _gametype == "zoomin") {
+    const auto& r = rules();
+    if (!r.fitted_picture.empty()) {
         auto fit = picture_fit_for(h);
         _picture_scale = fit.scale;
-        if (auto n = node(_gametype == "zoomin" ? "grp_imagearea" : "spr_image")) {
+        if (auto n = node(std::string(r.fitted_picture))) {
             // Scaled by the factor: a layout that gives the frame its own scale keeps it.
             n->obj()->x_scale *= fit.scale;
             n->obj()->y_scale *= fit.scale;
             n->obj()->y -= fit.lift;
         }
     }
-    if (_gametype == "zoomin") setup_zoom_area();
+    if (r.zoom_picture) setup_zoom_area();
 }
 
 void scn_guess::enter_scene(platform::event&) {
@@ -160,12 +119,10 @@ void scn_guess::update_banner() {
 void scn_guess::destroy_scene(platform::event&) {
     stopButtonAnimation();
     cancelKeysTimer();
-    // Everything the scene started is keyed by this token: dropping it drops them all.
-    _reg.engine().timers().cancel_owned_by(_alive.get());
-    _alive.reset();
+    // Everything the scene started is keyed by its lifetime: ending it drops them all.
+    end_life();
     hide_mask();
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
+    drop_layout();
     _guess_image.reset();
     _guess_image_z.reset();
     _grp_guessimage.reset();
@@ -208,7 +165,7 @@ bool scn_guess::reloadRound() {
     show_licence();
     _assign = {};
     show_title();
-    if (_gametype == "zoomin") show_zoomed_picture();
+    if (rules().zoom_picture) show_zoomed_picture();
     else show_plain_picture();
     if (auto band = node("bg_grids")) band->obj()->y = _grid_y;
     _assign = restore_revealed(rview(), _round_data.grid_reveal);
@@ -317,22 +274,23 @@ void scn_guess::updatePoint() { draw_coin_counter(kobaltix(), _root); }
 
 platform::point scn_guess::getPointPos() const { return coin_counter_target(_root); }
 
+std::optional<platform::point> scn_guess::hint_target(std::string_view kind) const {
+    auto btn = kind == "reveal" ? node("btn_reveal") : kind == "remove" ? node("btn_remove") : nullptr;
+    if (!btn) return std::nullopt;
+    return platform::point{btn->obj()->x, btn->obj()->y};
+}
+
+void scn_guess::update_hint(std::string_view kind) {
+    if (kind == "reveal") updateReveal();
+    else if (kind == "remove") updateRemove();
+}
+
 std::array<double, 4> scn_guess::getToolPos(kx::registry& reg) {
     auto* s = find(reg);
     if (!s) return {};
-    auto reveal = s->node("btn_reveal"), remove = s->node("btn_remove");
-    std::array<double, 4> out{};
-    if (reveal) out[0] = reveal->obj()->x, out[1] = reveal->obj()->y;
-    if (remove) out[2] = remove->obj()->x, out[3] = remove->obj()->y;
-    return out;
-}
-
-void scn_guess::updateReveal(kx::registry& reg) {
-    if (auto* s = find(reg)) s->updateReveal();
-}
-
-void scn_guess::updateRemove(kx::registry& reg) {
-    if (auto* s = find(reg)) s->updateRemove();
+    auto reveal = s->hint_target("reveal").value_or(platform::point{});
+    auto remove = s->hint_target("remove").value_or(platform::point{});
+    return {reveal.x, reveal.y, remove.x, remove.y};
 }
 
 void scn_guess::complete() {
@@ -341,48 +299,41 @@ void scn_guess::complete() {
 
 // ---- Presses
 
-bool scn_guess::on_press(kx::tui_event& ev) {
-    if (ev.phase != "ended") return true;
+std::optional<bool> scn_guess::hold_press() const {
+    // Not taken: the press goes on to what lies beneath.
     if (_busy || _boards_in_flight > 0) return false;
-    const std::string id = ev.id();
-    auto& utils = _reg.get<kx::mod_utils>();
-    utils.scall([&] {
-        if (id == "btn_back") {
-            play("click");
-            if (_gametype == "boards") go("scn_mainmenu", "fromLeft", 200);
-            else if (_gametype == "brazzel") go("scn_packs", "fromLeft", 200);
-            else go("scn_mainmenu", "fade", 200);
-        } else if (id == "btn_share") {
-            play("click");
-            _busy = true;
-            later(100, [this] { share_round(); });
-        } else if (id == "btn_reveal") {
-            press_reveal();
-        } else if (id == "btn_remove") {
-            press_remove();
-        } else if (id == "btn_skip") {
-            press_skip();
-        } else if (id == "btn_morereveal") {
-            press_more_reveal();
-        } else if (id == "btn_zoom") {
-            play("click");
-            startZoomAnimation(nullptr);
-        } else if (id.rfind("btn_key", 0) == 0) {
-            if (auto k = kx::to_integer(nlohmann::json(id.substr(7)))) pressedKey(static_cast<int>(*k));
-        } else if (id.rfind("btn_grid", 0) == 0) {
-            if (auto c = kx::to_integer(nlohmann::json(id.substr(8)))) pressedGrid(static_cast<int>(*c));
-        }
+    return std::nullopt;
+}
+
+void scn_guess::add_clicks() {
+    click("btn_back", [this] {
+        play("click");
+        go(rules().guess_back);
     });
-    return true;
+    click("btn_share", [this] {
+        play("click");
+        _busy = true;
+        later(100, [this] { share_round(); });
+    });
+    click("btn_reveal", [this] { press_reveal(); });
+    click("btn_remove", [this] { press_remove(); });
+    click("btn_skip", [this] { press_skip(); });
+    click("btn_morereveal", [this] { press_more_reveal(); });
+    click("btn_zoom", [this] {
+        play("click");
+        startZoomAnimation(nullptr);
+    });
+    click_numbered("btn_key", [this](int slot) { pressedKey(slot); });
+    click_numbered("btn_grid", [this](int cell) { pressedGrid(cell); });
 }
 
 void scn_guess::share_round() {
     if (!_round) return;
     const bool apple = _reg.get<kx::mod_utils>().get_target() == "apple";
     std::string channel = apple ? "facebook" : "twitter";
-    if (_gametype == "normal" && apple) channel = "";
+    if (rules().share_chooser_on_apple && apple) channel = "";
     platform::object_ptr picture;
-    if (is_board_type(_gametype) || _gametype == "normal") {
+    if (rules().share_picture_group) {
         if (_grp_guessimage) picture = _grp_guessimage->display();
     } else if (_guess_image) {
         picture = _guess_image;
@@ -400,9 +351,10 @@ void scn_guess::go_back() {
             tutorial->set_hide_false();
         }
     }
-    if (_gametype == "boards") go("scn_mainmenu", "fromLeft", 200);
-    else if (_gametype == "brazzel") go(_guide_round ? "scn_mainmenu" : "scn_packs", "fromLeft", 200);
-    else go("scn_mainmenu", "fade", 200);
+    scene_change back = rules().guess_back;
+    // The guide round comes before the packs list: back from it is the main menu.
+    if (rules().packs_list && _guide_round) back.scene = "scn_mainmenu";
+    go(back);
 }
 
 // ---- Popups and framework events
@@ -425,12 +377,12 @@ void scn_guess::overlay_ended(platform::event& ev) {
 void scn_guess::after_complete_closed() {
     stopButtonAnimation();
     if (showLevelUp()) return;
-    if (_gametype == "brazzel" && !_guide_at_creation) go("scn_packs", "", 0);
+    if (rules().packs_list && !_guide_at_creation) go("scn_packs", "", 0);
     else reloadRound();
 }
 
 void scn_guess::after_levelup_closed() {
-    if (_gametype != "normal") return;
+    if (!rules().level_rewards) return;
     if (!reloadRound()) {
         later(100, [this] { go("scn_mainmenu", "", 0); });
         return;

@@ -4,10 +4,13 @@
 // zoomed), answer grid, letter keys, hints, and the guide round that teaches the game.
 //
 // Everything the scene schedules (key pop-in, touch blocker, nudge, key flights, board
-// falls, zoom) is keyed by the scene's `_alive` token, so none of it fires once the scene
-// is destroyed; the locks and counters are members, so every creation starts them cleared.
+// falls, zoom) is keyed by the scene's lifetime, so none of it fires once the scene is
+// destroyed; the locks and counters are members, so every creation starts them cleared.
+#include "game/game_screen.h"
 #include "game/guess_rules.h"
+#include "game/reward_host.h"
 #include "game/round_record.h"
+#include "game/round_rules.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/tui/tui_node.h"
 #include "platform/core/display_object.h"
@@ -31,10 +34,9 @@ namespace game {
 
 class mgr_game;
 
-class scn_guess : public platform::scene {
+class scn_guess : public game_screen<platform::scene>, public reward_host {
 public:
     static constexpr const char* scene_name = "scn_guess";
-    static constexpr int64_t press_protection_ms = 100;
     static constexpr int64_t pop_in_delay_ms = 100;
     static constexpr int64_t key_step_ms = 80;
     static constexpr int64_t key_flight_ms = 50;
@@ -45,23 +47,22 @@ public:
     static constexpr int64_t nudge_every_ms = 10000;
     static constexpr int64_t nudge_move_ms = 70;
 
-    explicit scn_guess(kx::registry& reg) : _reg(reg) {}
+    explicit scn_guess(kx::registry& reg) : game_screen(reg) {}
 
     // The live guess scene, or nullptr once it is gone. Delayed work of the popups looks
     // the scene up again through this rather than keeping a pointer to it.
     static scn_guess* find(kx::registry& reg);
 
     // Where reward coins fly to, in content coordinates.
-    platform::point getPointPos() const;
+    platform::point getPointPos() const override;
     // Redraws the coin counter.
-    void updatePoint();
+    void updatePoint() override;
+    // The reveal and remove buttons take their hints.
+    std::optional<platform::point> hint_target(std::string_view kind) const override;
+    void update_hint(std::string_view kind) override;
 
-    // The level-up popup calls these without holding the scene; they act on the live scene
-    // when there is one and do nothing otherwise.
-    // x and y of btn_reveal, then of btn_remove.
+    // x and y of btn_reveal, then of btn_remove, in the live scene; zeros without one.
     static std::array<double, 4> getToolPos(kx::registry& reg);
-    static void updateReveal(kx::registry& reg);
-    static void updateRemove(kx::registry& reg);
 
     // ---- Round flow
     // False when the stage has no current round; the screen then stays as it was.
@@ -73,7 +74,6 @@ public:
     void complete();
 
     // ---- What tests and other screens read
-    const kx::tui_node_ptr& root() const { return _root; }
     int stageid() const { return _stageid; }
     const std::shared_ptr<round_record>& round() const { return _round; }
     const key_assignment& assignment() const { return _assign; }
@@ -99,7 +99,8 @@ protected:
 
 private:
     // scn_guess.cpp: life cycle, round load, header, dispatch
-    bool on_press(kx::tui_event& ev);
+    std::optional<bool> hold_press() const override;
+    void add_clicks();
     void remember_positions();
     void fit_picture();
     void show_regular_header();
@@ -168,28 +169,15 @@ private:
     void startZoomAnimation(std::function<void()> on_done);
 
     // Helpers
-    kx::kobaltix_public& kobaltix() const;
-    mgr_game& game() const;
-    const std::string& gametype() const { return _gametype; }
     int key_count() const;
-    kx::tui_node_ptr node(const std::string& id) const;
-    void set_visible(const std::string& id, bool on);
     void play(const std::string& sound) const;
-    void go(const std::string& scene, const std::string& effect, int64_t time);
     void show_popup(const std::string& name, kx::popup_options options);
     round_view rview() const;
     // A nearly invisible rectangle over the content area that swallows every touch.
     std::shared_ptr<platform::rect> make_blocker();
     void save_round_data();
-    // Runs fn after ms unless the scene is gone by then.
-    platform::timer_id later(int64_t ms, std::function<void()> fn, int iterations = 1);
-    platform::transition_id move(const platform::object_ptr& obj, platform::transition_params p);
-    platform::owner_ref owner() const { return _alive; }
 
-    kx::registry& _reg;
     std::string _gametype;
-    kx::tui_node_ptr _root;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 
     // Module state, set at every creation.
     double _grid_y = 0, _grid_height = 0;

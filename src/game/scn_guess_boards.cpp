@@ -70,16 +70,14 @@ void scn_guess::build_boards() {
         pic->data["tui_content_width"] = pic->width() * shrink;
         pic->data["tui_content_height"] = pic->height() * shrink;
         pic->hit_testable = true;
-        std::weak_ptr<int> alive = _alive;
         std::weak_ptr<platform::display_object> weak = pic;
-        pic->add_listener("touch", [this, alive, weak](platform::event& ev) {
-            if (alive.expired()) return false;
+        pic->add_listener("touch", life().guard_or(false, [this, weak](platform::event& ev) {
             if (ev.phase == "ended") {
                 play("bubble");
                 _reg.get<kx::mod_utils>().scall([&] { doMoreReveal(weak); });
             }
             return true;
-        });
+        }));
         holder->insert(pic);
     }
 }

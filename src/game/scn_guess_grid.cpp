@@ -220,7 +220,7 @@ void scn_guess::updateKeys() {
 }
 
 void scn_guess::pressedKey(int slot) {
-    play(is_wide_type(_gametype) ? "tap" : "key");
+    play(std::string(rules().key_sound));
     if (!_round || !_assign.is_free(slot) || holds(_round_data.keys_remove, slot)) return;
     const int cells = static_cast<int>(_answer_chars.size());
     int cell = 0;
@@ -304,7 +304,7 @@ void scn_guess::startCompleteAnimation() {
         }
         kobaltix().set_app_value("guideStage", nullptr);
     }
-    if (_gametype == "zoomin") {
+    if (rules().zoom_picture) {
         startZoomAnimation([this, guide] {
             hide_mask();
             open_complete_popup(guide);

@@ -27,10 +27,9 @@ void scn_guess::hint_pressed() {
 void scn_guess::click_hint() { _reg.get<kx::mgr_level>().click_hint(); }
 
 void scn_guess::confirm(const std::string& text, std::function<void()> on_ok) {
-    std::weak_ptr<int> alive = _alive;
-    kobaltix().show_alert("", text, {"Cancel", "OK"}, [alive, on_ok = std::move(on_ok)](const kx::alert_completion_event& e) {
-        if (!alive.expired() && e.index == 2) on_ok();
-    });
+    kobaltix().show_alert("", text, {"Cancel", "OK"}, life().guard([on_ok = std::move(on_ok)](const kx::alert_completion_event& e) {
+        if (e.index == 2) on_ok();
+    }));
 }
 
 void scn_guess::coin_offer(const char* price_param, const std::string& string_key, nlohmann::json extra,
@@ -48,13 +47,11 @@ void scn_guess::coin_offer(const char* price_param, const std::string& string_ke
     extra["num"] = kx::number_text(price);
     extra["point_name"] = kx::ascii_lower(coin);
     std::string text = _reg.get<kx::mgr_lang>().getString(string_key, extra);
-    std::weak_ptr<int> alive = _alive;
-    confirm(text, [this, alive, price, on_paid = std::move(on_paid)] {
+    confirm(text, [this, price, on_paid = std::move(on_paid)] {
         kx::spend_options opts;
-        opts.call_back_func = [alive, on_paid](platform::event& ev) {
-            if (alive.expired()) return;
+        opts.call_back_func = life().guard([on_paid](platform::event& ev) {
             if (ev.data.value("type", "") == "spend_point" && kx::is_set(ev.data, "is_succeed")) on_paid();
-        };
+        });
         kobaltix().spend_point(price, std::move(opts));
     });
 }
@@ -65,7 +62,7 @@ void scn_guess::press_reveal() {
     hint_pressed();
     const int64_t c = kobaltix().iap_get_var("reveal").value_or(0);
     auto& lang = _reg.get<kx::mgr_lang>();
-    if (_gametype == "normal") {
+    if (rules().direct_hints) {
         if (c > 0) {
             // Nothing to reveal costs nothing: the counter is left as it was.
             if (reveal_candidates(_assign, rview(), _round_data.grid_reveal).empty()) return;
@@ -104,18 +101,16 @@ void scn_guess::press_remove() {
     auto btn = node("btn_remove");
     if (btn && kx::is_set(btn->obj()->data, "btn_disable")) {
         _busy = true;
-        std::weak_ptr<int> alive = _alive;
         auto& lang = _reg.get<kx::mgr_lang>();
         _reg.engine().dialogs().show_alert(lang.getString("removeTipsTitle"), lang.getString("removeTipsContent"),
-                                           {lang.getString("removeTipsButton")}, [this, alive](const platform::event&) {
-                                               if (!alive.expired()) _busy = false;
-                                           });
+                                           {lang.getString("removeTipsButton")},
+                                           life().guard([this](const platform::event&) { _busy = false; }));
         return;
     }
     hint_pressed();
     const int64_t c = kobaltix().iap_get_var("remove").value_or(0);
     auto& lang = _reg.get<kx::mgr_lang>();
-    if (_gametype == "normal") {
+    if (rules().direct_hints) {
         if (c > 0) {
             kobaltix().iap_set_var("remove", c - 1);
             doRemove();
@@ -147,16 +142,15 @@ void scn_guess::press_skip() {
     const int64_t c = kobaltix().iap_get_var("skip").value_or(0);
     if (c > 0) {
         auto& lang = _reg.get<kx::mgr_lang>();
-        std::weak_ptr<int> alive = _alive;
         _reg.engine().dialogs().show_alert(
             lang.getString("revealConfirmTitle"), lang.getString("revealConfirmContent"),
             {lang.getString("revealConfirmNo"), lang.getString("revealConfirmYes")},
-            [this, alive](const platform::event& ev) {
-                if (alive.expired() || ev.data.value("action", "") != "clicked" || ev.data.value("index", 0) != 2) return;
+            life().guard([this](const platform::event& ev) {
+                if (ev.data.value("action", "") != "clicked" || ev.data.value("index", 0) != 2) return;
                 const int64_t now = kobaltix().iap_get_var("skip").value_or(0);
                 kobaltix().iap_set_var("skip", now - 1);
                 doRevealAnswer();
-            });
+            }));
     } else {
         coin_offer("skip_point", "lbl_use_skip_point", nlohmann::json::object(), [this] {
             doRevealAnswer();
@@ -233,7 +227,7 @@ void scn_guess::updateRemove() {
     auto btn = node("btn_remove");
     if (!btn || !_round) return;
     const bool done = nothing_left_to_remove(rview(), _round_data.keys_remove);
-    btn->obj()->alpha = done ? (_gametype == "emoji" ? 0.4 : 0.5) : 1;
+    btn->obj()->alpha = done ? rules().dimmed_remove_alpha : 1;
     btn->obj()->data["btn_disable"] = done;
 }
 
@@ -253,7 +247,7 @@ void scn_guess::stopButtonAnimation() {
 void scn_guess::startButtonAnimation() {
     stopButtonAnimation();
     if (kx::is_set(kobaltix().get_app_value("buytouchedbutton"))) return;
-    const bool vertical = _gametype == "riddle" || _gametype == "emoji";
+    const bool vertical = rules().vertical_hints;
     const double offset = kx::text_or(kobaltix().get_app_params("lang")) == "arabic" ? 50 : -50;
     struct home {
         std::string id;

@@ -43,33 +43,29 @@ std::string pack_picture(const std::string& title) {
 
 }  // namespace
 
-kx::kobaltix_public& scn_mainmenu::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
-mgr_game& scn_mainmenu::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
-std::string scn_mainmenu::gametype() const { return kx::text_or(kobaltix().get_app_info("gametype")); }
-
-void scn_mainmenu::click() const {
-    _reg.get<kx::mgr_audio>().playSound("click");
-}
-
-void scn_mainmenu::go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params) {
-    _reg.engine().scenes().goto_scene(scene, platform::scene_options{effect, time, std::move(params)});
-}
-
 void scn_mainmenu::create_scene(platform::event&) {
-    auto& tui = _reg.get<kx::mgr_tui>();
-    _root = tui.loadtui("scn_mainmenu.tui", [this](kx::tui_event& ev) { return on_press(ev); },
-                        kx::tui_options{.protectedms = press_protection_ms});
-    if (!_root) {
-        _reg.get<kx::log>().error("scn_mainmenu: no layout");
-        return;
-    }
-    view()->insert(_root->display());
+    if (!load_layout("scn_mainmenu.tui")) return;
     // The corner button and the promotion bar come with every entry: the scene hooks show
     // what the menu wishes for here.
     kobaltix().ad_set_morecorner(*this, true, "home");
     kobaltix().ad_set_xbar(*this, true, "home");
-    std::string type = gametype();
-    if (type == "tandrelo") {
+    click("btn_start", [this] { press_start(); });
+    click("btn_setting", [this] {
+        play_click();
+        go(rules().settings_change);
+    });
+    click("btn_moregames", [this] {
+        play_click();
+        kobaltix().ad_more_show(*this, "btn_moregames", "");
+    });
+    click("btn_facebook", [this] { press_invite(); });
+    // "normal" played to its end: the all-done panel shares the finished game.
+    for (const auto& [id, service] : all_done_services)
+        click(id, [this, service = service] {
+            play_click();
+            game().share_all_done("scn_mainmenu", service, 1);
+        });
+    if (rules().menu_pack_grid) {
         if (auto node = _root->find("category_content")) {
             _scroll_view = std::dynamic_pointer_cast<platform::scroll_view>(node->display());
             if (_scroll_view) {
@@ -81,7 +77,7 @@ void scn_mainmenu::create_scene(platform::event&) {
         _unlock_y = node_y("lbl_unlock");
         _moregames_y = node_y("lbl_moregames");
         initData();
-    } else if (type == "normal") {
+    } else if (rules().menu_round_line) {
         show_normal_round();
     }
     if (auto beat = _root->find("lbl_beat")) {
@@ -173,14 +169,12 @@ void scn_mainmenu::add_pack_cell(int stageid, int index, double section_top) {
     cell->y = section_top + 75 + row_pitch * ((index - 1) / columns);
 
     std::string picture = eng.files().path_for(pack_picture(info->title));
-    std::weak_ptr<int> alive = _alive;
     platform::button_options opts;
     opts.id = "btn_pack_" + std::to_string(stageid);
     opts.file_default = picture;
     opts.file_over = picture;
     auto scroll = std::weak_ptr<platform::scroll_view>(_scroll_view);
-    opts.on_event = [this, alive, stageid, scroll](platform::event& ev) {
-        if (alive.expired()) return false;
+    opts.on_event = life().guard_or(false, [this, stageid, scroll](platform::event& ev) {
         if (ev.phase == "moved") {
             double dx = ev.x - ev.x_start, dy = ev.y - ev.y_start;
             if (auto sv = scroll.lock(); sv && (std::fabs(dx) > 3 || std::fabs(dy) > 3)) _reg.engine().input().set_focus(sv.get());
@@ -188,7 +182,7 @@ void scn_mainmenu::add_pack_cell(int stageid, int index, double section_top) {
             _reg.get<kx::mod_utils>().scall([&] { press_pack(stageid); });
         }
         return true;
-    };
+    });
     auto btn = platform::make_button(eng, std::move(opts));
     cell->insert(btn);
     btn->x = btn->look_width() / 2 + 12;
@@ -268,7 +262,7 @@ std::string scn_mainmenu::badge_of(int stageid, const nlohmann::json& cur_leveli
 }
 
 void scn_mainmenu::press_pack(int stageid) {
-    click();
+    play_click();
     auto& levels = _reg.get<kx::mgr_level>();
     auto& popups = _reg.get<kx::mgr_popup>();
     if (levels.get_stage_locked(stageid)) {
@@ -289,60 +283,37 @@ void scn_mainmenu::press_pack(int stageid) {
     }
 }
 
-bool scn_mainmenu::on_press(kx::tui_event& ev) {
-    if (ev.phase != "ended" || _busy) return true;
-    const std::string& id = ev.id();
-    if (id == "btn_start") {
-        press_start();
-    } else if (id == "btn_setting") {
-        click();
-        std::string type = gametype();
-        bool slide = type == "boards" || type == "brazzel" || type == "zoomin";
-        go("scn_info", slide ? "fromLeft" : "fade", slide ? 200 : 50);
-    } else if (id == "btn_moregames") {
-        click();
-        kobaltix().ad_more_show(*this, "btn_moregames", "");
-    } else if (id == "btn_facebook") {
-        press_invite();
-    } else if (auto service = all_done_services.find(id); service != all_done_services.end()) {
-        // "normal" played to its end: the all-done panel shares the finished game.
-        click();
-        game().share_all_done("scn_mainmenu", service->second, 1);
-    }
-    return true;
+std::optional<bool> scn_mainmenu::hold_press() const {
+    if (_busy) return true;
+    return std::nullopt;
 }
 
 void scn_mainmenu::press_start() {
-    click();
-    std::string type = gametype();
-    if (type == "boards" || type == "zoomin") {
-        if (!game().getCurRoundObj(1)) {
-            kx::popup_options opts;
-            opts.isModal = true;
-            opts.bgalpha = 0.8;
-            opts.params = {{"stageid", 1}};
-            _reg.get<kx::mgr_popup>().show("pop_congratulation", opts);
-        } else {
-            go("scn_guess", "fromRight", 200);
-        }
-    } else if (type == "brazzel") {
-        bool seen_guide = kx::is_set(kobaltix().get_app_value("noFirstUser"));
-        go(seen_guide ? "scn_packs" : "scn_guess", "fromRight", 200);
+    play_click();
+    const auto& rules = this->rules();
+    const auto& to = rules.start_change;
+    if (rules.start_checks_stage_end && !game().getCurRoundObj(1)) {
+        kx::popup_options opts;
+        opts.isModal = true;
+        opts.bgalpha = 0.8;
+        opts.params = {{"stageid", 1}};
+        _reg.get<kx::mgr_popup>().show("pop_congratulation", opts);
+    } else if (rules.packs_list && kx::is_set(kobaltix().get_app_value("noFirstUser"))) {
+        // The guide round seen, play starts from the packs list.
+        go("scn_packs", std::string(to.effect), to.time);
     } else {
-        go("scn_guess", "fade", 50);
+        go(to);
     }
 }
 
 void scn_mainmenu::press_invite() {
-    click();
+    play_click();
     _busy = true;
-    std::weak_ptr<int> alive = _alive;
-    _reg.engine().timers().after(invite_delay_ms, [this, alive] {
-        if (alive.expired()) return;
+    _reg.engine().timers().after(owner(), invite_delay_ms, life().guard([this] {
         // The social network's invite dialog is not part of this build: the request is only noted.
         _reg.get<kx::log>().debug("scn_mainmenu", "invite", "Please play this game with me");
         _busy = false;
-    });
+    }));
 }
 
 void scn_mainmenu::updatePoint() { draw_coin_counter(kobaltix(), _root); }
@@ -355,9 +326,8 @@ void scn_mainmenu::enter_scene(platform::event&) { _entered = true; }
 void scn_mainmenu::exit_scene(platform::event&) { _entered = false; }
 
 void scn_mainmenu::destroy_scene(platform::event&) {
-    _alive.reset();
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
+    end_life();
+    drop_layout();
 }
 
 void scn_mainmenu::overlay_ended(platform::event& ev) {

@@ -2,7 +2,9 @@
 // The main menu: the first screen, and the one the other screens come back to. Built from
 // the layout "scn_mainmenu.tui"; what it shows beyond the common buttons depends on the
 // game type (the pack grid of "tandrelo", the round line of "normal").
+#include "game/game_screen.h"
 #include "game/promotion_bar.h"
+#include "game/reward_host.h"
 #include "kobaltix/tui/tui_node.h"
 #include "platform/core/scene_manager.h"
 #include "platform/controls/scroll_view.h"
@@ -19,9 +21,8 @@ namespace game {
 
 class mgr_game;
 
-class scn_mainmenu : public platform::scene {
+class scn_mainmenu : public game_screen<platform::scene>, public reward_host {
 public:
-    static constexpr int64_t press_protection_ms = 100;
     static constexpr int64_t invite_delay_ms = 300;
     // The pack grid.
     static constexpr double cell_size = 150, cell_gap = 5, badge_offset = 63;
@@ -30,17 +31,16 @@ public:
     static constexpr double price_tag_drop = 38, price_size = 22, price_text_shift = 14;
     static constexpr int columns = 4;
 
-    explicit scn_mainmenu(kx::registry& reg) : _reg(reg) {}
+    explicit scn_mainmenu(kx::registry& reg) : game_screen(reg) {}
 
     // Rebuilds the pack grid; `extra` moves the section headers down by half its value.
     void initData(double extra = 0);
     // Redraws the coin counter in `grp_point`.
-    void updatePoint();
+    void updatePoint() override;
     // Where reward coins fly to: the right half of the coin counter.
-    platform::point getPointPos() const;
+    platform::point getPointPos() const override;
 
     bool busy() const { return _busy; }
-    const kx::tui_node_ptr& root() const { return _root; }
 
     bool has_go_back() const override { return true; }
     void go_back() override;
@@ -54,7 +54,7 @@ protected:
     bool on_event(platform::event& ev) override;
 
 private:
-    bool on_press(kx::tui_event& ev);
+    std::optional<bool> hold_press() const override;
     void press_start();
     void press_invite();
     void show_normal_round();
@@ -62,17 +62,9 @@ private:
     void add_lock(platform::group& cell, const platform::display_object& btn, const nlohmann::json& price);
     void press_pack(int stageid);
     std::string badge_of(int stageid, const nlohmann::json& cur_levelids, int& number) const;
-    void go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params = nullptr);
     double node_y(const char* id) const;
     void set_node_y(const char* id, double y);
 
-    kx::kobaltix_public& kobaltix() const;
-    mgr_game& game() const;
-    std::string gametype() const;
-    void click() const;
-
-    kx::registry& _reg;
-    kx::tui_node_ptr _root;
     bool _busy = false;
     std::shared_ptr<platform::scroll_view> _scroll_view;
     std::shared_ptr<platform::group> _scroll_view_group;
@@ -80,8 +72,6 @@ private:
     bool _entered = false;
     double _lock_y = 0, _unlock_y = 0, _moregames_y = 0;
     platform::listener_id _event_listener = 0;
-    // Delayed work checks this before touching the scene.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace game

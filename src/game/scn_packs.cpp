@@ -39,24 +39,21 @@ constexpr platform::color black{0, 0, 0, 1};
 
 }  // namespace
 
-kx::kobaltix_public& scn_packs::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
-mgr_game& scn_packs::game() const { return _reg.get<mgr_game>(mgr_game::module_name); }
-
-void scn_packs::click() const { _reg.get<kx::mgr_audio>().playSound("click"); }
-
-void scn_packs::go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params) {
-    _reg.engine().scenes().goto_scene(scene, platform::scene_options{effect, time, std::move(params)});
-}
-
 void scn_packs::create_scene(platform::event&) {
-    auto& tui = _reg.get<kx::mgr_tui>();
-    _root = tui.loadtui("scn_packs.tui", [this](kx::tui_event& ev) { return on_press(ev); },
-                        kx::tui_options{.protectedms = press_protection_ms});
-    if (!_root) {
-        _reg.get<kx::log>().error("scn_packs: no layout");
-        return;
-    }
-    view()->insert(_root->display());
+    if (!load_layout("scn_packs.tui")) return;
+    click("btn_start", [this] {
+        play_click();
+        go("scn_guess", "fade", 50);
+    });
+    click("btn_back", [this] {
+        play_click();
+        go("scn_mainmenu", "fromLeft", 200);
+    });
+    click("btn_facebook", [this] {
+        play_click();
+        // The social network's invite dialog is not part of this build: the request is only noted.
+        _reg.get<kx::log>().debug("scn_packs", "invite", "Please play this game with me");
+    });
     if (auto node = _root->find("category_content")) {
         _scroll_view = std::dynamic_pointer_cast<platform::scroll_view>(node->display());
         if (_scroll_view) {
@@ -124,14 +121,12 @@ void scn_packs::add_row(int stageid, int n, const nlohmann::json& cur_levelids) 
 
 platform::button& scn_packs::add_row_button(platform::group& row, int stageid, double x) {
     auto& eng = _reg.engine();
-    std::weak_ptr<int> alive = _alive;
     std::weak_ptr<platform::scroll_view> scroll = _scroll_view;
     platform::button_options opts;
     opts.id = "btn_pack_" + std::to_string(stageid);
     opts.file_default = eng.files().path_for("res/images/scn_packs/btn_button.png");
     opts.file_over = eng.files().path_for("res/images/scn_packs/btn_button_o.png");
-    opts.on_event = [this, alive, scroll, stageid](platform::event& ev) {
-        if (alive.expired()) return false;
+    opts.on_event = life().guard_or(false, [this, scroll, stageid](platform::event& ev) {
         if (ev.phase == "moved") {
             auto sv = scroll.lock();
             if (sv && (std::fabs(ev.x - ev.x_start) > drag_slop || std::fabs(ev.y - ev.y_start) > drag_slop))
@@ -140,7 +135,7 @@ platform::button& scn_packs::add_row_button(platform::group& row, int stageid, d
             _reg.get<kx::mod_utils>().scall([&] { press_row(stageid); });
         }
         return true;
-    };
+    });
     auto btn = platform::make_button(eng, std::move(opts));
     btn->x = x;
     row.insert(btn);
@@ -185,11 +180,10 @@ void scn_packs::add_locked_labels(platform::group& row, platform::button& btn, i
 }
 
 void scn_packs::press_row(int stageid) {
-    click();
+    play_click();
     auto& levels = _reg.get<kx::mgr_level>();
     if (levels.get_stage_locked(stageid)) {
-        std::weak_ptr<int> alive = _alive;
-        buy_pack(_reg, stageid, pack_price(_reg, stageid), alive, [this, stageid] {
+        buy_pack(_reg, stageid, pack_price(_reg, stageid), owner(), [this, stageid] {
             initData();
             updatePoint();
             go("scn_guess", "fromRight", 400, {{"stageid", stageid}});
@@ -205,23 +199,6 @@ void scn_packs::press_row(int stageid) {
     }
 }
 
-bool scn_packs::on_press(kx::tui_event& ev) {
-    if (ev.phase != "ended") return true;
-    const std::string& id = ev.id();
-    if (id == "btn_start") {
-        click();
-        go("scn_guess", "fade", 50);
-    } else if (id == "btn_back") {
-        click();
-        go("scn_mainmenu", "fromLeft", 200);
-    } else if (id == "btn_facebook") {
-        click();
-        // The social network's invite dialog is not part of this build: the request is only noted.
-        _reg.get<kx::log>().debug("scn_packs", "invite", "Please play this game with me");
-    }
-    return true;
-}
-
 void scn_packs::updatePoint() { draw_coin_counter(kobaltix(), _root); }
 
 platform::point scn_packs::getPointPos() const { return coin_counter_target(_root); }
@@ -232,9 +209,8 @@ void scn_packs::enter_scene(platform::event&) { _entered = true; }
 void scn_packs::exit_scene(platform::event&) { _entered = false; }
 
 void scn_packs::destroy_scene(platform::event&) {
-    _alive.reset();
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
+    end_life();
+    drop_layout();
 }
 
 void scn_packs::overlay_ended(platform::event& ev) {

@@ -3,7 +3,9 @@
 // opened first (in the order they were opened), then the locked ones in stage order. A
 // locked pack is bought here for coins; an open one leads to its guess scene, or to its
 // level-up popup while that is owed.
+#include "game/game_screen.h"
 #include "game/promotion_bar.h"
+#include "game/reward_host.h"
 #include "kobaltix/tui/tui_node.h"
 #include "platform/controls/button.h"
 #include "platform/core/scene_manager.h"
@@ -23,24 +25,22 @@ namespace game {
 
 class mgr_game;
 
-class scn_packs : public platform::scene {
+class scn_packs : public game_screen<platform::scene>, public reward_host {
 public:
     static constexpr const char* scene_name = "scn_packs";
-    static constexpr int64_t press_protection_ms = 100;
     static constexpr double row_pitch = 260, first_row_y = 130;
     // A drag longer than this over a row scrolls the list instead of pressing the row.
     static constexpr double drag_slop = 3;
 
-    explicit scn_packs(kx::registry& reg) : _reg(reg) {}
+    explicit scn_packs(kx::registry& reg) : game_screen(reg) {}
 
     // Rebuilds the rows. The offset is the main menu's; the list has no headers to move.
     void initData(double extra = 0);
     // Redraws the coin counter in `grp_point`.
-    void updatePoint();
+    void updatePoint() override;
     // Where reward coins fly to: the right half of the coin counter.
-    platform::point getPointPos() const;
+    platform::point getPointPos() const override;
 
-    const kx::tui_node_ptr& root() const { return _root; }
     const std::shared_ptr<platform::group>& rows() const { return _scroll_view_group; }
 
     bool has_go_back() const override { return true; }
@@ -55,7 +55,6 @@ protected:
     bool on_event(platform::event& ev) override;
 
 private:
-    bool on_press(kx::tui_event& ev);
     void add_row(int stageid, int n, const nlohmann::json& cur_levelids);
     platform::button& add_row_button(platform::group& row, int stageid, double x);
     void add_unlocked_labels(platform::group& row, platform::button& btn, int stageid, double h,
@@ -65,20 +64,11 @@ private:
     int level_shown(int stageid, const nlohmann::json& cur_levelids);
     // A picture of the game's resources, or nothing (logged) when the build lacks it.
     std::shared_ptr<platform::image> picture(const std::string& name, int stageid);
-    void go(const std::string& scene, const std::string& effect, int64_t time, nlohmann::json params = nullptr);
 
-    kx::kobaltix_public& kobaltix() const;
-    mgr_game& game() const;
-    void click() const;
-
-    kx::registry& _reg;
-    kx::tui_node_ptr _root;
     std::shared_ptr<platform::scroll_view> _scroll_view;
     std::shared_ptr<platform::group> _scroll_view_group;
     promotion_bar_room _xbar;
     bool _entered = false;
-    // Delayed work and the coin module's kept callback check this before touching the scene.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace game

@@ -101,6 +101,91 @@ TEST(game_type_rules, wide_grids_for_the_board_and_zoom_games) {
     }
 }
 
+// Every fact of the game-type table in one line per type, so that the screens' differences
+// read in one place and a changed row shows as the fact that moved.
+std::string facts(const game::game_type_rules& r) {
+    auto change = [](const game::scene_change& c) {
+        return c.scene.empty() ? std::string("-") : std::string(c.scene) + "/" + std::string(c.effect) + "/" + std::to_string(c.time);
+    };
+    auto flag = [](bool on, const char* name) { return on ? std::string(" ") + name : std::string(); };
+    auto num = [](double v) {
+        std::string t = std::to_string(v);
+        t.erase(t.find_last_not_of('0') + 1);
+        if (t.back() == '.') t.pop_back();
+        return t;
+    };
+    const char* titles[] = {"count", "level", "pack"};
+    const char* arts[] = {"none", "groups", "packs", "stages"};
+    std::string keys = std::to_string(r.key_count) + "/" + std::to_string(r.grid_col) + flag(r.wide, "wide") +
+                       " pitch " + num(r.grid_row_pitch) + " sound " + std::string(r.key_sound);
+    std::string pictures = "fit " + (r.fitted_picture.empty() ? std::string("-") : std::string(r.fitted_picture)) +
+                           " show " + std::string(r.complete_picture) + " art " + arts[static_cast<int>(r.art)] +
+                           flag(r.mirror_picture, "mirror") + flag(r.zoom_picture, "zoom") +
+                           flag(r.board_rounds, "boards") + flag(r.tutorial_per_stage, "steps-per-stage");
+    std::string menus = "settings " + change(r.settings_change) + " start " + change(r.start_change) +
+                        flag(r.start_checks_stage_end, "start-checks-end") + flag(r.menu_pack_grid, "pack-grid") +
+                        flag(r.menu_round_line, "round-line") + flag(r.packs_list, "packs-list");
+    std::string play = "back " + change(r.guess_back) + " title " + titles[static_cast<int>(r.title)] + " dim " +
+                       num(r.dimmed_remove_alpha) + " lift " + num(r.empty_count_lift) + flag(r.direct_hints, "direct") +
+                       flag(r.vertical_hints, "vertical") + flag(r.riddle_card, "riddle") +
+                       flag(r.share_picture_group, "share-group") + flag(r.share_chooser_on_apple, "apple-chooser");
+    std::string end = "end " + (r.stage_end_popup.empty() ? std::string("-") : std::string(r.stage_end_popup)) +
+                      flag(r.level_up_every_level, "every-level") + flag(r.level_rewards, "level-rewards") +
+                      flag(r.pack_rewards, "pack-rewards") + flag(r.climbs_once, "climbs-once") + " continue " +
+                      change(r.levelup_continue) + " back " + change(r.levelup_back) +
+                      flag(r.levelup_picture_fits, "fit-picture");
+    return keys + " | " + pictures + " | " + menus + " | " + play + " | " + end;
+}
+
+TEST(game_type_rules, the_table_holds_every_screen_fact_of_every_game_type) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"normal",
+         "14/7 pitch 65 sound key | fit - show imageFile art groups | settings scn_info/fade/50 start scn_guess/fade/50"
+         " round-line | back scn_mainmenu/fade/200 title count dim 0.5 lift 2 direct share-group apple-chooser | end"
+         " pop_levelup every-level level-rewards climbs-once continue scn_guess/fade/200 back -"},
+        {"boards",
+         "16/8 wide pitch 80 sound tap | fit spr_image show imageFile art none boards | settings scn_info/fromLeft/200"
+         " start scn_guess/fromRight/200 start-checks-end | back scn_mainmenu/fromLeft/200 title level dim 0.5 lift 2"
+         " share-group | end pop_congratulation continue scn_mainmenu/fade/200 back -"},
+        {"brazzel",
+         "16/8 wide pitch 80 sound tap | fit spr_image show imageFile art packs boards | settings scn_info/fromLeft/200"
+         " start scn_guess/fromRight/200 packs-list | back scn_packs/fromLeft/200 title pack dim 0.5 lift 2"
+         " share-group | end pop_levelup pack-rewards continue scn_packs/fromLeft/200 back scn_packs/fromLeft/200"
+         " fit-picture"},
+        {"zoomin",
+         "16/8 wide pitch 80 sound tap | fit grp_imagearea show imageFileZoom art none zoom | settings"
+         " scn_info/fromLeft/200 start scn_guess/fromRight/200 start-checks-end | back scn_mainmenu/fade/200 title"
+         " count dim 0.5 lift 2 | end pop_congratulation continue scn_mainmenu/fade/200 back -"},
+        {"mirror",
+         "14/7 pitch 65 sound key | fit - show imageFileNormal art none mirror | settings scn_info/fade/50 start"
+         " scn_guess/fade/50 | back scn_mainmenu/fade/200 title level dim 0.5 lift 2 | end pop_congratulation"
+         " continue scn_mainmenu/fade/200 back -"},
+        {"riddle",
+         "14/7 pitch 65 sound key | fit - show imageFile art none | settings scn_info/fade/50 start scn_guess/fade/50"
+         " | back scn_mainmenu/fade/200 title count dim 0.5 lift 2 vertical riddle | end - continue"
+         " scn_mainmenu/fade/200 back -"},
+        {"emoji",
+         "14/7 pitch 65 sound key | fit - show imageFile art none | settings scn_info/fade/50 start scn_guess/fade/50"
+         " | back scn_mainmenu/fade/200 title count dim 0.4 lift 4 vertical | end - continue scn_mainmenu/fade/200"
+         " back -"},
+        {"tandrelo",
+         "14/7 pitch 65 sound key | fit - show imageFile art stages steps-per-stage | settings scn_info/fade/50 start"
+         " scn_guess/fade/50 pack-grid | back scn_mainmenu/fade/200 title count dim 0.5 lift 2 | end pop_levelup"
+         " pack-rewards continue scn_mainmenu/fade/200 back scn_mainmenu/fromLeft/200"},
+    };
+    ASSERT_EQ(std::size(rows), game::game_types.size());
+    for (const auto& [type, expected] : rows) {
+        EXPECT_TRUE(game::is_game_type(type)) << type;
+        EXPECT_EQ(game::rules_for_game_type(type).name, type);
+        EXPECT_EQ(facts(game::rules_for_game_type(type)), expected) << type;
+    }
+    // An unknown game type plays as the plainest one: no pictures of its own, nothing at the end.
+    EXPECT_EQ(facts(game::rules_for_game_type("quiz")),
+              "14/7 pitch 65 sound key | fit - show imageFile art none | settings scn_info/fade/50 start"
+              " scn_guess/fade/50 | back scn_mainmenu/fade/200 title count dim 0.5 lift 2 | end - continue"
+              " scn_mainmenu/fade/200 back -");
+}
+
 // The menus name a stage's pictures after its title; the builder draws and the checker
 // looks for exactly these names, so a renamed stage cannot ship without its pictures.
 TEST(game_type_rules, pack_pictures_and_guide_steps_follow_the_game_type) {

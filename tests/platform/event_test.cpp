@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,6 +91,84 @@ TEST(event_dispatch, a_broadcast_reaches_every_listener_where_a_dispatch_stops_a
     heard.clear();
     EXPECT_TRUE(target.broadcast(news));
     EXPECT_EQ(heard, "abc");
+}
+
+}  // namespace
+
+namespace {
+
+// Who of "a" (held by `a`) and "b" (held by `b`) hears a tap on `target`.
+struct subscribed {
+    std::shared_ptr<platform::event_target> target = std::make_shared<platform::event_target>();
+    std::string heard;
+    platform::subscription a, b;
+
+    subscribed() {
+        a = target->listen("tap", hear('a'));
+        b = target->listen("tap", hear('b'));
+    }
+    platform::listener hear(char who) {
+        return [this, who](platform::event&) {
+            heard += who;
+            return false;
+        };
+    }
+    std::string tap() {
+        heard.clear();
+        platform::event ev;
+        ev.name = "tap";
+        target->dispatch(ev);
+        return heard;
+    }
+};
+
+TEST(event_subscription, the_listener_lasts_as_long_as_its_subscription) {
+    const std::pair<const char*, std::function<void(subscribed&)>> cases[] = {
+        {"reset", [](subscribed& s) { s.a.reset(); }},
+        {"moved over", [](subscribed& s) { s.a = std::move(s.b); }},
+        {"moved out and dropped", [](subscribed& s) { platform::subscription gone = std::move(s.a); }},
+    };
+    for (const auto& [name, change] : cases) {
+        subscribed s;
+        EXPECT_EQ(s.tap(), "ab") << name;
+        change(s);
+        EXPECT_EQ(s.tap(), "b") << name;
+    }
+
+    // Moved into a holder that goes: the listener goes with the holder, not with the source.
+    subscribed s;
+    {
+        platform::subscription holder = std::move(s.b);
+        EXPECT_FALSE(s.b);
+        EXPECT_EQ(s.tap(), "ab");
+    }
+    EXPECT_EQ(s.tap(), "a");
+}
+
+TEST(event_subscription, a_subscription_may_outlive_its_target_or_end_itself_while_called) {
+    platform::subscription kept;
+    {
+        auto target = std::make_shared<platform::event_target>();
+        kept = target->listen("tap", [](platform::event&) { return false; });
+    }
+    kept.reset();  // the target is gone: nothing to remove, nothing touched
+    EXPECT_FALSE(kept);
+
+    // A listener that drops its own subscription finishes its call and is not heard again.
+    auto target = std::make_shared<platform::event_target>();
+    platform::subscription self;
+    int calls = 0;
+    self = target->listen("tap", [&](platform::event&) {
+        self.reset();
+        ++calls;
+        return false;
+    });
+    platform::event ev;
+    ev.name = "tap";
+    target->dispatch(ev);
+    target->dispatch(ev);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(target->has_listener("tap"));
 }
 
 }  // namespace

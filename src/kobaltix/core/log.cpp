@@ -91,10 +91,8 @@ log::log(registry& reg) : _engine(reg.engine()), _cfg(reg.get<syscfg>()) {
     // Debug mode is not known yet while the modules load, so as things stand the debug
     // log is never started afresh and only grows.
     if (is_debug_on()) reset_log_file(debug_log_file());
-    std::weak_ptr<log*> self = _self;
-    _engine.files().set_refused_listener([self](const std::string& name) {
-        if (auto alive = self.lock()) (*alive)->error("file name leaves its folder, treated as missing", name);
-    });
+    _engine.files().set_refused_listener(_life.guard(
+        [this](const std::string& name) { error("file name leaves its folder, treated as missing", name); }));
 }
 
 bool log::is_debug_on() const { return _cfg.debug().value_or(false); }

@@ -4,6 +4,7 @@
 // are written only in debug mode (and dropped before the debug configuration ran); error
 // lines always.
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -83,8 +84,8 @@ private:
     platform::engine& _engine;
     syscfg& _cfg;
     // The engine may outlive this module (tests make a new world per test): what the
-    // file system is handed checks this first.
-    std::shared_ptr<log*> _self = std::make_shared<log*>(this);
+    // file system is handed is guarded by it.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -16,8 +16,7 @@ platform::event make_kobaltix_event(const std::string& phase, const std::string&
 }
 
 mod_utils::mod_utils(registry& reg)
-    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>()),
-      _self(std::make_shared<mod_utils*>(this)) {}
+    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>()) {}
 
 mod_utils::~mod_utils() = default;
 
@@ -47,13 +46,8 @@ void mod_utils::report_safe_call_failure(const std::string& name, const std::str
 }
 
 platform::timer_id mod_utils::delay_scall(std::function<void()> fn, std::source_location where) {
-    std::weak_ptr<mod_utils*> self = _self;
-    return _engine.timers().after(
-        delay_scall_ms,
-        [self, fn = std::move(fn), where] {
-            if (auto alive = self.lock()) (*alive)->scall_at(where, fn);
-        },
-        1, self);
+    return _engine.timers().after(_life.ref(), delay_scall_ms,
+                                  [this, fn = std::move(fn), where] { scall_at(where, fn); });
 }
 
 bool mod_utils::admit_press(int64_t window_ms) {
@@ -66,15 +60,11 @@ bool mod_utils::admit_press(int64_t window_ms) {
 
 platform::listener mod_utils::protect(int64_t window_ms, const char* counted_phase, platform::listener handler,
                                       std::source_location where) {
-    std::weak_ptr<mod_utils*> self = _self;
-    return [self, window_ms, counted_phase, handler = std::move(handler), where](platform::event& ev) -> bool {
-        auto alive = self.lock();
-        if (!alive) return false;
-        mod_utils& utils = **alive;
+    return _life.guard_or(false, [this, window_ms, counted_phase, handler = std::move(handler), where](platform::event& ev) {
         bool counted = !counted_phase || ev.phase == counted_phase;
-        if (counted && window_ms != 0 && !utils.admit_press(window_ms)) return false;
-        return utils.scall_at(where, handler, ev).value.value_or(false);
-    };
+        if (counted && window_ms != 0 && !admit_press(window_ms)) return false;
+        return scall_at(where, handler, ev).value.value_or(false);
+    });
 }
 
 platform::listener mod_utils::protect_press_func(std::optional<int64_t> window_ms, platform::listener handler,

@@ -6,6 +6,7 @@
 // the framework's resource paths, and the small text, table and file helpers.
 #include "kobaltix/core/log.h"
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 
 #include <cmath>
 #include <cstdint>
@@ -291,8 +292,6 @@ private:
     platform::engine& _engine;
     log& _log;
     std::optional<int64_t> _press_time;
-    // Wrappers and timers hold this weakly: a handler outliving the framework does nothing.
-    std::shared_ptr<mod_utils*> _self;
     // The native extension's wrapper is built after us, so it is found on first use.
     native_codes* _kxext = nullptr;
     native_codes& kxext();
@@ -300,6 +299,8 @@ private:
     std::optional<std::string> _device_id;
     std::optional<nlohmann::json> _file_index;
     std::optional<std::string> _resource_dir;
+    // Guards the wrappers and keys the timers: a handler outliving the framework does nothing.
+    platform::lifetime _life;
 };
 
 template <class F, class... A>

@@ -17,13 +17,12 @@ platform::owner_ref dlg_scene::owner() const {
 
 platform::timer_id dlg_scene::after(platform::scheduler& sched, int64_t delay_ms, std::function<void()> fn,
                                     int iterations) {
-    return sched.after(delay_ms, std::move(fn), iterations, owner());
+    return sched.after(owner(), delay_ms, std::move(fn), iterations);
 }
 
 platform::transition_id dlg_scene::to(platform::scheduler& sched, const platform::object_ptr& obj,
                                       platform::transition_params p) {
-    p.owner = owner();
-    return sched.to(obj, std::move(p));
+    return sched.to(owner(), obj, std::move(p));
 }
 
 bool dlg_scene::run_hook(platform::event& ev) {

@@ -6,25 +6,21 @@
 namespace kx {
 
 fix_alert::fix_alert(registry& reg)
-    : _engine(reg.engine()), _log(reg.get<log>()), _utils(reg.get<mod_utils>()),
-      _self(std::make_shared<fix_alert*>(this)) {}
+    : _engine(reg.engine()), _log(reg.get<log>()), _utils(reg.get<mod_utils>()) {}
 
 void fix_alert::init() {
     if (is_installed()) return;
     auto& dialogs = _engine.dialogs();
     _real_show_alert = dialogs.get_show_op();
     _alert_queue.clear();
-    std::weak_ptr<fix_alert*> self = _self;
-    dialogs.set_show_op([self, real = _real_show_alert](const std::string& title, const std::string& message,
-                                                        const std::vector<std::string>& buttons,
-                                                        platform::alert_listener listener) {
-        if (auto alive = self.lock()) {
-            (*alive)->show_alert(title, message, buttons, std::move(listener));
+    // Once the framework is gone, alerts go straight to the platform again.
+    dialogs.set_show_op(_life.guard_else(
+        [this](const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+               platform::alert_listener listener) {
+            show_alert(title, message, buttons, std::move(listener));
             return platform::no_alert;
-        }
-        // The framework is gone: alerts go straight to the platform again.
-        return real(title, message, buttons, std::move(listener));
-    });
+        },
+        _real_show_alert));
 }
 
 void fix_alert::show_alert(const std::string& title, const std::string& content,
@@ -34,10 +30,7 @@ void fix_alert::show_alert(const std::string& title, const std::string& content,
 }
 
 void fix_alert::schedule_next() {
-    std::weak_ptr<fix_alert*> self = _self;
-    _utils.delay_scall([self] {
-        if (auto alive = self.lock()) (*alive)->show_next_alert();
-    });
+    _utils.delay_scall(_life.guard([this] { show_next_alert(); }));
 }
 
 void fix_alert::show_next_alert() {
@@ -63,12 +56,12 @@ void fix_alert::show_next_alert() {
 }
 
 platform::alert_listener fix_alert::dismissal_listener(platform::alert_listener own) {
-    std::weak_ptr<fix_alert*> self = _self;
-    return [self, own = std::move(own)](const platform::event& ev) {
-        if (auto alive = self.lock()) {
-            (*alive)->_current_alert.reset();
-            (*alive)->schedule_next();
-        }
+    auto next = _life.guard([this] {
+        _current_alert.reset();
+        schedule_next();
+    });
+    return [next, own = std::move(own)](const platform::event& ev) mutable {
+        next();
         // Directly, not through a safe call: the next alert is already on its way, so a
         // listener that fails cannot hold up the queue.
         if (own) own(ev);

@@ -3,6 +3,7 @@
 // and game goes through this queue: alerts asked for while one is open wait and follow in
 // call order, each 100 ms after the one before was dismissed.
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 #include "platform/services/native_dialogs.h"
 
 #include <deque>
@@ -50,8 +51,8 @@ private:
     platform::native_dialogs::show_alert_op _real_show_alert;
     std::deque<queued_alert> _alert_queue;
     std::optional<platform::alert_handle> _current_alert;
-    // The installed operation, the dismissal listeners and the delayed shows hold this weakly.
-    std::shared_ptr<fix_alert*> _self;
+    // Guards the installed operation, the dismissal listeners and the delayed shows.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -135,8 +135,7 @@ std::optional<view_pose> mgr_popup::hide_pose(const std::string& effect, double 
 
 mgr_popup::mgr_popup(registry& reg)
     : _reg(reg), _engine(reg.engine()), _log(reg.get<log>()),
-      _utils(reg.get<mod_utils>()), _w(_engine.content_width()), _h(_engine.content_height()),
-      _self(std::make_shared<mgr_popup*>(this)) {
+      _utils(reg.get<mod_utils>()), _w(_engine.content_width()), _h(_engine.content_height()) {
     // Made now, so it lies above the scene layer and every screen shown later.
     _popup_layer = _engine.stage()->make<platform::group>();
     _popup_layer->id = "popups";
@@ -415,13 +414,10 @@ void mgr_popup::dispatchEventtoAllPopup(platform::event& ev) {
 
 platform::timer_id mgr_popup::later(const dlg_scene_ptr& scene, int64_t delay_ms,
                                     std::function<void(mgr_popup&, const dlg_scene_ptr&)> fn) {
-    std::weak_ptr<mgr_popup*> self = _self;
     std::weak_ptr<dlg_scene> dialog = scene;
-    return scene->after(_engine.timers(), delay_ms, [self, dialog, fn = std::move(fn)] {
-        auto alive = self.lock();
-        auto s = dialog.lock();
-        if (alive && s) fn(**alive, s);
-    });
+    return scene->after(_engine.timers(), delay_ms, _life.guard([this, dialog, fn = std::move(fn)] {
+        if (auto s = dialog.lock()) fn(*this, s);
+    }));
 }
 
 // ---- loader caches

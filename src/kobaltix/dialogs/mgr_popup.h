@@ -14,6 +14,7 @@
 #include "kobaltix/core/popup_broadcast.h"
 #include "kobaltix/core/registry.h"
 #include "platform/core/easing.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -158,8 +159,8 @@ private:
     // Oldest first; the last is the top.
     std::vector<entry_ptr> _popScenes;
     show_op _show;
-    // Timers and completions hold this weakly: nothing reaches a manager that is gone.
-    std::shared_ptr<mgr_popup*> _self;
+    // Guards the timers: nothing reaches a manager that is gone.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

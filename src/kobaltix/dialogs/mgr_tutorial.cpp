@@ -15,10 +15,6 @@ platform::box box_around(platform::point centre, double w, double h) {
 
 platform::point centre_of(const platform::box& b) { return {(b.x_min + b.x_max) / 2, (b.y_min + b.y_max) / 2}; }
 
-platform::owner_ref owner_of(const platform::object_ptr& obj) {
-    return std::weak_ptr<const void>(std::shared_ptr<const platform::display_object>(obj));
-}
-
 // A touch area that takes part in hit tests however faint it is, and swallows taps.
 std::shared_ptr<platform::rect> touch_area(platform::group& into, const platform::box& area, platform::color fill,
                                            double alpha) {
@@ -36,10 +32,11 @@ std::shared_ptr<platform::rect> touch_area(platform::group& into, const platform
 }  // namespace
 
 mgr_tutorial::mgr_tutorial(registry& reg)
-    : _reg(reg), _eng(reg.engine()), _self(std::make_shared<mgr_tutorial*>(this)) {}
+    : _reg(reg), _eng(reg.engine()) {}
 
 mgr_tutorial::~mgr_tutorial() {
-    _self.reset();
+    // What the take-down below sets off must find the manager gone.
+    _life.end();
     if (_overlay) take_down();
 }
 
@@ -74,15 +71,12 @@ void mgr_tutorial::doGuide(const tui_node_ptr& root, const std::string& file, co
 void mgr_tutorial::watch_root() {
     // A screen that goes away under the tutorial (a scene change) takes the tutorial with it:
     // the overlay would otherwise swallow every touch of the next screen.
-    std::weak_ptr<mgr_tutorial*> self = _self;
     _overlay->after(
         _eng.timers(), root_check_ms,
-        [self] {
-            auto s = self.lock();
-            if (!s) return;
-            auto root = (*s)->_root.lock();
-            if (!root || !root->obj() || root->obj()->removed()) (*s)->hide();
-        },
+        _life.guard([this] {
+            auto root = _root.lock();
+            if (!root || !root->obj() || root->obj()->removed()) hide();
+        }),
         0);
 }
 
@@ -129,27 +123,18 @@ void mgr_tutorial::add_modal_background(bool opaque) {
     // All but invisible, yet it takes every touch beside the highlight.
     auto bg = touch_area(*_overlay->bg(), {0, 0, w, h}, {0, 0, 0, 1}, opaque ? 1 : 0.0001);
     bg->id = "tutorial_bg";
-    std::weak_ptr<mgr_tutorial*> self = _self;
     bg->remove_listeners("tap");
-    bg->add_listener("tap", [self](platform::event& ev) {
-        auto s = self.lock();
-        return !(s && (*s)->reaches_banner(ev.y));
-    });
-    bg->add_listener("touch", [self](platform::event& ev) {
-        auto s = self.lock();
-        if (!s) return true;
-        if ((*s)->reaches_banner(ev.y)) return false;
-        if (ev.phase == "ended") (*s)->hurry();
+    bg->add_listener("tap", _life.guard_or(true, [this](platform::event& ev) { return !reaches_banner(ev.y); }));
+    bg->add_listener("touch", _life.guard_or(true, [this](platform::event& ev) {
+        if (reaches_banner(ev.y)) return false;
+        if (ev.phase == "ended") hurry();
         return true;
-    });
+    }));
 }
 
 void mgr_tutorial::hurry() {
     _leg = hurried_leg_ms;
-    std::weak_ptr<mgr_tutorial*> self = _self;
-    _overlay->after(_eng.timers(), hurried_for_ms, [self] {
-        if (auto s = self.lock()) (*s)->_leg = leg_ms;
-    });
+    _overlay->after(_eng.timers(), hurried_for_ms, _life.guard([this] { _leg = leg_ms; }));
 }
 
 void mgr_tutorial::add_support_proxies() {
@@ -169,20 +154,17 @@ void mgr_tutorial::add_support_proxies() {
 std::shared_ptr<platform::rect> mgr_tutorial::add_press_area(const platform::box& area, double alpha,
                                                              const tui_node_ptr& node, bool is_step) {
     auto r = touch_area(*_overlay->view(), area, {1, 1, 1, 1}, alpha);
-    std::weak_ptr<mgr_tutorial*> self = _self;
     std::weak_ptr<tui_node> target = node;
-    r->add_listener("touch", [self, target, is_step](platform::event& ev) {
+    r->add_listener("touch", _life.guard_or(true, [this, target, is_step](platform::event& ev) {
         if (ev.phase != "ended") return true;
-        auto s = self.lock();
         auto n = target.lock();
-        if (!s) return true;
         if (is_step) {
-            (*s)->step_pressed(n);
+            step_pressed(n);
         } else if (n) {
             press(*n->obj());
         }
         return true;
-    });
+    }));
     return r;
 }
 
@@ -299,12 +281,8 @@ void mgr_tutorial::bob(const std::weak_ptr<platform::image>& ptr, bool outwards)
     t.time = _leg;
     t.x = rest[0].get<double>() + (outwards ? offset[0].get<double>() : 0);
     t.y = rest[1].get<double>() + (outwards ? offset[1].get<double>() : 0);
-    t.owner = owner_of(p);
-    std::weak_ptr<mgr_tutorial*> self = _self;
-    t.on_complete = [self, ptr, outwards] {
-        if (auto s = self.lock()) (*s)->bob(ptr, !outwards);
-    };
-    _eng.timers().to(p, std::move(t));
+    t.on_complete = _life.guard([this, ptr, outwards] { bob(ptr, !outwards); });
+    _eng.timers().to(p, p, std::move(t));  // the pointer's own bobbing: it goes with the pointer
 }
 
 void mgr_tutorial::remove_pointer() {

@@ -18,6 +18,7 @@
 #include "kobaltix/core/registry.h"
 #include "kobaltix/tui/tui_node.h"
 #include "platform/core/display_object.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -127,8 +128,8 @@ private:
     // Raised by every start and end, so a press whose handler ended or restarted the
     // tutorial does not go on with a step of the old one.
     uint64_t _run = 0;
-    // Callbacks of the display tree and the timers hold this weakly.
-    std::shared_ptr<mgr_tutorial*> _self;
+    // Guards the callbacks of the display tree and the timers.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

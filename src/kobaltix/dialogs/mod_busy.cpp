@@ -25,15 +25,15 @@ void mod_busy::raise() {
     _bg_rect->fill = {0.0f, 0.0f, 0.0f, 0.6f};
     _bg_rect->hit_testable = true;
     auto swallow = [](platform::event&) { return true; };
-    _touch_listener = _bg_rect->add_listener("touch", swallow);
-    _tap_listener = _bg_rect->add_listener("tap", swallow);
+    _touch_listener = _bg_rect->listen("touch", swallow);
+    _tap_listener = _bg_rect->listen("tap", swallow);
     _engine.dialogs().set_activity_indicator(true);
 }
 
 void mod_busy::take_down() {
     _engine.dialogs().set_activity_indicator(false);
-    _bg_rect->remove_listener(_touch_listener);
-    _bg_rect->remove_listener(_tap_listener);
+    _touch_listener.reset();
+    _tap_listener.reset();
     _bg_rect->remove_self();
     _bg_rect.reset();
     _is_busy = false;

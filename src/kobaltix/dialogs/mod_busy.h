@@ -25,7 +25,7 @@ private:
     platform::engine& _engine;
     bool _is_busy = false;
     std::shared_ptr<platform::rect> _bg_rect;
-    platform::listener_id _touch_listener = 0, _tap_listener = 0;
+    platform::subscription _touch_listener, _tap_listener;
 };
 
 }  // namespace kx

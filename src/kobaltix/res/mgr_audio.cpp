@@ -10,10 +10,9 @@
 namespace kx {
 
 mgr_audio::mgr_audio(registry& reg)
-    : _registry(reg), _engine(reg.engine()), _res(reg.get<mgr_res>()),
-      _self(std::make_shared<mgr_audio*>(this)) {}
+    : _registry(reg), _engine(reg.engine()), _res(reg.get<mgr_res>()) {}
 
-mgr_audio::~mgr_audio() { _self.reset(); }
+mgr_audio::~mgr_audio() = default;
 
 void mgr_audio::init() {
     _music_channel = -1;
@@ -81,10 +80,7 @@ void mgr_audio::playSound(const std::string& id, std::optional<int> times) {
     auto handle = _res.loadSound("audio/s_" + id + ".mp3");
     if (!handle) return;
     uint64_t serial = _next_serial++;
-    std::weak_ptr<mgr_audio*> self = _self;
-    auto on_end = [self, serial](const platform::play_end&) {
-        if (auto me = self.lock()) (*me)->sound_ended(serial);
-    };
+    auto on_end = _life.guard([this, serial](const platform::play_end&) { sound_ended(serial); });
     int channel = audio().play(handle, {pick_sound_channel(), times ? *times - 1 : 0, on_end});
     if (channel == 0) return;
     _sounds.push_back({channel, serial});

@@ -6,6 +6,7 @@
 // does not silence what already plays. Effects take channels 2 to 32; the music takes the
 // channel the platform gives it.
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 #include "platform/services/audio.h"
 
 #include <cstdint>
@@ -74,7 +75,7 @@ private:
     std::vector<playing_sound> _sounds;
     uint64_t _next_serial = 1;
     // Ends reported after this module is gone find nothing to update.
-    std::shared_ptr<mgr_audio*> _self;
+    platform::lifetime _life;
 };
 
 }  // namespace kx

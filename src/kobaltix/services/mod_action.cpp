@@ -61,8 +61,7 @@ mod_action::mod_action(registry& reg)
       _data(reg.get<mod_data>()), _iap(reg.get<mod_iap>()),
       _analytics(reg.get<mod_log_event>()),
       _appinfo(reg.get<mod_appinfo>()), _lang(reg.get<mgr_lang>()),
-      _ads_utils(reg.get<ad_links>("kobaltix.mod_ads_utils")), _log(reg.get<log>()),
-      _self(std::make_shared<mod_action*>(this)) {}
+      _ads_utils(reg.get<ad_links>("kobaltix.mod_ads_utils")), _log(reg.get<log>()) {}
 
 void mod_action::init() {
     _actions.clear();
@@ -132,10 +131,7 @@ void mod_action::run_next_action() {
 }
 
 void mod_action::delay_run_next_action() {
-    std::weak_ptr<mod_action*> self = _self;
-    _engine.timers().after(next_action_delay_ms, [self, this] {
-        if (self.lock()) _utils.scall([this] { run_next_action(); });
-    });
+    _engine.timers().after(_life.ref(), next_action_delay_ms, [this] { _utils.scall([this] { run_next_action(); }); });
 }
 
 void mod_action::show_msgbox(const action_record& record) {
@@ -150,11 +146,9 @@ void mod_action::show_msgbox(const action_record& record) {
     platform::event ev = make_kobaltix_event("alert_show", record.name.value_or(""));
     _utils.dispatch_event_to_all_scene_and_popup(ev);
 
-    std::weak_ptr<mod_action*> self = _self;
     size_t count = buttons.size();
-    _engine.dialogs().show_alert(record.title, record.content, buttons, [self, this, count](const platform::event& ev) {
-        if (self.lock()) on_answer(ev, count);
-    });
+    _engine.dialogs().show_alert(record.title, record.content, buttons,
+                                 _life.guard([this, count](const platform::event& ev) { on_answer(ev, count); }));
 }
 
 void mod_action::on_answer(const platform::event& ev, size_t button_count) {

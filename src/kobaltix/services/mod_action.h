@@ -5,6 +5,7 @@
 // is on screen at a time, first in first out; the record on screen stays at the head of
 // the queue until its command has run.
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -102,8 +103,8 @@ private:
     std::deque<action_record> _actions;
     bool _running = false;
     bool _current = false;  // the head of the queue is taken up
-    // Alert answers and delayed starts hold this weakly.
-    std::shared_ptr<mod_action*> _self;
+    // Guards the alert answers and keys the delayed starts.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -27,7 +27,7 @@ mod_api::mod_api(registry& reg)
       _utils(reg.get<mod_utils>()), _log(reg.get<log>()) {}
 
 mod_api::~mod_api() {
-    if (_delay_timer) _engine.timers().cancel(_delay_timer);
+    // The delayed send is keyed by the client's lifetime and goes with it.
     if (_in_flight) _engine.http().cancel(_in_flight);
 }
 
@@ -94,9 +94,7 @@ void mod_api::request_delay_send(std::optional<int64_t> delay_ms) {
         _engine.timers().cancel(_delay_timer);
     }
     _delay_due = due;
-    std::weak_ptr<int> alive = _alive;
-    _delay_timer = _engine.timers().after(delay, [this, alive] {
-        if (alive.expired()) return;
+    _delay_timer = _engine.timers().after(_life.ref(), delay, [this] {
         _delay_timer = 0;
         _utils.scall([this] { request_send(); });
     });
@@ -164,12 +162,10 @@ void mod_api::request_send() {
                    {"Content-Type", "application/x-www-form-urlencoded;charset=UTF-8"},
                    {"Content-Length", std::to_string(body.size())}};
     _log.debug("mod_api request", url);
-    std::weak_ptr<int> alive = _alive;
-    _in_flight = _engine.http().request(std::move(req), [this, alive](const platform::http_response& res) {
-        if (alive.expired()) return;
+    _in_flight = _engine.http().request(std::move(req), _life.guard([this](const platform::http_response& res) {
         _in_flight = 0;
         _utils.scall([this, &res] { on_complete(res); });
-    });
+    }));
 }
 
 void mod_api::on_complete(const platform::http_response& res) {

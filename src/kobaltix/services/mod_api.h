@@ -2,6 +2,7 @@
 // The client of the maker's server: the app request sent at session starts, signed, behind
 // a throttle, retried after failures, and its reply handed to one handler.
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 #include "platform/services/http.h"
 
 #include <nlohmann/json.hpp>
@@ -76,8 +77,8 @@ private:
     int64_t _delay_due = 0;
     platform::http_handle _in_flight = 0;
     bool _offline_told = false;
-    // Timers and completions hold this weakly: none fires into a destroyed client.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // Keys the timers and guards the completions: none fires into a destroyed client.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

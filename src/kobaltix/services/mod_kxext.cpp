@@ -20,8 +20,7 @@ const char* network_of(const std::string& ad_method) {
 
 mod_kxext::mod_kxext(registry& reg)
     : _registry(reg), _syscfg(reg.get<syscfg>()), _log(reg.get<log>()),
-      _utils(reg.get<mod_utils>()), _enc(reg.get<enc>()),
-      _self(std::make_shared<mod_kxext*>(this)) {}
+      _utils(reg.get<mod_utils>()), _enc(reg.get<enc>()) {}
 
 void mod_kxext::init() { load_plugin(); }
 
@@ -41,10 +40,9 @@ void mod_kxext::load_plugin() {
 
 void mod_kxext::ad_init(const nlohmann::json& configuration, kxext_listener listener) {
     if (!_kxext) return;
-    std::weak_ptr<mod_kxext*> self = _self;
-    _kxext->ad_init(configuration, [self, listener = std::move(listener)](const nlohmann::json& event) {
-        if (auto alive = self.lock()) (*alive)->_utils.scall(listener, event);
-    });
+    _kxext->ad_init(configuration, _life.guard([this, listener = std::move(listener)](const nlohmann::json& event) {
+        _utils.scall(listener, event);
+    }));
 }
 
 void mod_kxext::ad_banner_show(const nlohmann::json& options, const kxext_listener&) {

@@ -7,6 +7,7 @@
 #include "kobaltix/services/kxext_native.h"
 #include "kobaltix/core/native_codes.h"
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -82,8 +83,8 @@ private:
     std::shared_ptr<kxext_native> _kxext;
     bool _load_tried = false;
     video_callback _ad_rewardedvideo_listener;
-    // The listener handed to the extension holds this weakly.
-    std::shared_ptr<mod_kxext*> _self;
+    // Guards the listener handed to the extension.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

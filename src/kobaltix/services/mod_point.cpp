@@ -16,8 +16,7 @@ namespace kx {
 
 mod_point::mod_point(registry& reg)
     : _reg(reg), _log(reg.get<log>()), _utils(reg.get<mod_utils>()),
-      _iap(reg.get<mod_iap>()), _appinfo(reg.get<mod_appinfo>()),
-      _self(std::make_shared<mod_point*>(this)) {}
+      _iap(reg.get<mod_iap>()), _appinfo(reg.get<mod_appinfo>()) {}
 
 // ---- spending
 
@@ -51,12 +50,7 @@ void mod_point::report(bool succeeded) {
 void mod_point::not_enough(const std::optional<std::string>& text) {
     if (to_number(_appinfo.get_appparams("point_not_enough_showalert")) == 0.0) return;
     std::string content = text ? *text : _reg.get<mgr_lang>().getString("lbl_point_not_enough");
-    std::weak_ptr<mod_point*> self = _self;
-    _utils.delay_scall([self, content] {
-        auto alive = self.lock();
-        if (!alive) return;
-        (*alive)->_reg.get<mod_alert>().show_alert("", content, {"OK"});
-    });
+    _utils.delay_scall(_life.guard([this, content] { _reg.get<mod_alert>().show_alert("", content, {"OK"}); }));
 }
 
 // ---- the balance label

@@ -7,6 +7,7 @@
 // and the current scene. Too few coins also bring up the not-enough alert 100 ms later,
 // unless the app parameter "point_not_enough_showalert" is 0.
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/display_object.h"
 #include "platform/core/event.h"
 
@@ -84,8 +85,8 @@ private:
     mod_appinfo& _appinfo;
     // The callback of the latest spend.
     spend_callback _call_back_func;
-    // The delayed alert holds this weakly.
-    std::shared_ptr<mod_point*> _self;
+    // Guards the delayed alert.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

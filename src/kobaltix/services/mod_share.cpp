@@ -30,8 +30,7 @@ std::optional<char> channel_digit(const std::string& service) {
 
 mod_share::mod_share(registry& reg)
     : _reg(reg), _engine(reg.engine()), _utils(reg.get<mod_utils>()),
-      _syscfg(reg.get<syscfg>()), _log(reg.get<log>()),
-      _self(std::make_shared<mod_share*>(this)) {}
+      _syscfg(reg.get<syscfg>()), _log(reg.get<log>()) {}
 
 // ---- requests
 
@@ -108,16 +107,13 @@ void mod_share::show(const share_record& rec) {
 }
 
 void mod_share::show_in_simulator(const share_record& rec) {
-    std::weak_ptr<mod_share*> self = _self;
     _engine.dialogs().show_alert(rec.service_name + " share simulator", "share  succeed or not?", {"YES", "NO"},
-                                 [self](const platform::event& ev) {
-                                     auto alive = self.lock();
-                                     if (!alive) return;
+                                 _life.guard([this](const platform::event& ev) {
                                      bool yes = ev.data.value("action", "") == "clicked" && ev.data.value("index", 0) == 1;
                                      // A dismissed alert (back key) is a cancelled share, not a
                                      // share that never ends.
-                                     (*alive)->finish(yes ? "sent" : "cancelled");
-                                 });
+                                     finish(yes ? "sent" : "cancelled");
+                                 }));
 }
 
 void mod_share::show_mail(const share_record& rec) {
@@ -139,10 +135,7 @@ void mod_share::show_mail(const share_record& rec) {
 }
 
 platform::share_listener mod_share::finisher() {
-    std::weak_ptr<mod_share*> self = _self;
-    return [self](const std::string& action) {
-        if (auto alive = self.lock()) (*alive)->finish(action);
-    };
+    return _life.guard([this](const std::string& action) { finish(action); });
 }
 
 void mod_share::alert(const std::string& title_key, const std::string& text_key, const std::string& button_key) {
@@ -159,10 +152,7 @@ void mod_share::finish(const std::string& action) {
 }
 
 void mod_share::announce_later(const std::string& action) {
-    std::weak_ptr<mod_share*> self = _self;
-    _utils.delay_scall([self, action] {
-        if (auto alive = self.lock()) (*alive)->announce(action);
-    });
+    _utils.delay_scall(_life.guard([this, action] { announce(action); }));
 }
 
 void mod_share::announce(const std::string& action) {

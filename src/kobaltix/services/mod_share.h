@@ -9,6 +9,7 @@
 // In the desktop simulator a native alert stands in for the popup: YES is "sent", NO and a
 // dismissal of the alert are "cancelled".
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/display_object.h"
 #include "platform/core/event.h"
 #include "platform/core/files.h"
@@ -108,8 +109,8 @@ private:
     std::optional<share_record> _current;
     std::string _service_name;
     share_callback _call_back_func;
-    // Alert answers, popup results and the delayed result hold this weakly.
-    std::shared_ptr<mod_share*> _self;
+    // Guards the alert answers, popup results and the delayed result.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

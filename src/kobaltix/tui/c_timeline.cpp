@@ -116,9 +116,9 @@ json ease_value(const std::string& curve, double elapsed, double span, const jso
 
 // ---- Timeline
 
-timeline::timeline(std::weak_ptr<c_timeline*> maker) : _maker(std::move(maker)) {}
+timeline::timeline(std::weak_ptr<c_timeline> maker) : _maker(std::move(maker)) {}
 
-timeline::~timeline() { stop_listening(); }
+timeline::~timeline() = default;
 
 void timeline::reset() {
     auto keep = weak_from_this().lock();
@@ -138,7 +138,7 @@ void timeline::set_speed(double factor) {
 
 bool timeline::refuse_while_playing() {
     if (!_playing) return false;
-    if (auto maker = _maker.lock()) (*maker)->logger().error("c_timeline:add_animated_properties  while playing");
+    if (auto maker = _maker.lock()) maker->logger().error("c_timeline:add_animated_properties  while playing");
     return true;
 }
 
@@ -155,7 +155,7 @@ void timeline::prepare_tracks(std::vector<tui_track>& tracks) const {
                          [](const tui_keyframe& a, const tui_keyframe& b) { return a.time < b.time; });
         if (track.setter || is_removal(track) || !maker) continue;
         for (const auto& name : track.properties)
-            if (!slot_of(name)) (*maker)->logger().error("c_timeline  a track of no display property", name);
+            if (!slot_of(name)) maker->logger().error("c_timeline  a track of no display property", name);
     }
 }
 
@@ -183,17 +183,17 @@ bool timeline::play(int loops, done_fn on_done) {
     auto maker = _maker.lock();
     if (!maker) return false;
     if (_playing) {
-        (*maker)->logger().error("_timeline:play  while playing");
+        maker->logger().error("_timeline:play  while playing");
         return false;
     }
     _call_back_func = std::move(on_done);
-    (*maker)->enter(shared_from_this());
+    maker->enter(shared_from_this());
     if (_length <= 0) _length = latest_keyframe();
     if (_length <= 0) return false;
     _playing = true;
     _paused = false;
     _loop = loops;
-    _begin_tm = (*maker)->engine().now();
+    _begin_tm = maker->engine().now();
     _paused_tm = 0;
     ++_run;
     listen();
@@ -204,11 +204,11 @@ bool timeline::pause() {
     auto maker = _maker.lock();
     if (!maker) return false;
     if (!_playing || _paused) {
-        (*maker)->logger().error("c_timeline:pause while not playing");
+        maker->logger().error("c_timeline:pause while not playing");
         return false;
     }
     _paused = true;
-    _paused_begin_tm = (*maker)->engine().now();
+    _paused_begin_tm = maker->engine().now();
     return true;
 }
 
@@ -216,10 +216,10 @@ bool timeline::resume() {
     auto maker = _maker.lock();
     if (!maker) return false;
     if (!_playing || !_paused) {
-        (*maker)->logger().error("c_timeline:resume while not playing");
+        maker->logger().error("c_timeline:resume while not playing");
         return false;
     }
-    _paused_tm += static_cast<double>((*maker)->engine().now() - _paused_begin_tm);
+    _paused_tm += static_cast<double>(maker->engine().now() - _paused_begin_tm);
     _paused = false;
     return true;
 }
@@ -244,16 +244,14 @@ bool timeline::owner_gone() const {
 void timeline::listen() {
     auto maker = _maker.lock();
     if (!maker || _frame_listener) return;
-    _frame_listener = (*maker)->engine().runtime().add_listener("enterFrame", [weak = weak_from_this()](platform::event& ev) {
+    _frame_listener = maker->engine().runtime().listen("enterFrame", [weak = weak_from_this()](platform::event& ev) {
         if (auto t = weak.lock()) t->enterFrame(ev.time);
         return false;  // every timeline and every other listener gets the frame
     });
 }
 
 void timeline::stop_listening() {
-    auto maker = _maker.lock();
-    if (maker && _frame_listener) (*maker)->engine().runtime().remove_listener(_frame_listener);
-    _frame_listener = 0;
+    _frame_listener.reset();
     _playing = _paused = false;
 }
 
@@ -261,14 +259,14 @@ void timeline::clean() {
     _playing = _paused = false;
     ++_run;
     stop_listening();
-    if (auto maker = _maker.lock()) (*maker)->leave(this);
+    if (auto maker = _maker.lock()) maker->leave(this);
 }
 
 void timeline::report(const std::string& type) {
     auto maker = _maker.lock();
     if (!maker || !_call_back_func) return;
     auto callback = _call_back_func;  // it may replace itself, or reset the timeline
-    (*maker)->utils().scall(callback, type);
+    maker->utils().scall(callback, type);
 }
 
 void timeline::enterFrame(int64_t now) {
@@ -300,7 +298,7 @@ platform::object_ptr timeline::live_target(size_t object_index) {
         _objects[object_index].has_target = true;
         platform::object_ptr given;
         if (auto maker = _maker.lock())
-            if (auto got = (*maker)->utils().scall(ask); got.value) given = *got.value;
+            if (auto got = maker->utils().scall(ask); got.value) given = *got.value;
         // The call may have reset the timeline or added objects.
         if (object_index >= _objects.size()) return nullptr;
         _objects[object_index].target = given;
@@ -339,7 +337,7 @@ json timeline::value_at(tui_track& track, double t, platform::display_object& ta
 
 void timeline::render_ani(double t) {
     if (t < 0 || t > _length)
-        if (auto maker = _maker.lock()) (*maker)->logger().error(" c_timeline:render_ani out of range ", t);
+        if (auto maker = _maker.lock()) maker->logger().error(" c_timeline:render_ani out of range ", t);
     // By index, and nothing held across an apply: a removal may cancel the timeline and
     // its callback may refill it.
     for (size_t i = 0; i < _objects.size(); ++i) {
@@ -362,7 +360,7 @@ void timeline::apply(size_t object_index, size_t track_index, const platform::ob
     }
     if (track.setter) {
         auto setter = track.setter;
-        if (auto maker = _maker.lock()) (*maker)->utils().scall(setter, *target, value);
+        if (auto maker = _maker.lock()) maker->utils().scall(setter, *target, value);
         return;
     }
     if (is_list(track)) {
@@ -387,15 +385,14 @@ void timeline::remove_target(size_t object_index, const platform::object_ptr& ta
 // ---- The class
 
 c_timeline::c_timeline(registry& reg)
-    : _engine(reg.engine()), _log(reg.get<log>()), _utils(reg.get<mod_utils>()),
-      _self(std::make_shared<c_timeline*>(this)) {}
+    : _engine(reg.engine()), _log(reg.get<log>()), _utils(reg.get<mod_utils>()) {}
 
 c_timeline::~c_timeline() {
     // Nothing calls back while the framework goes down; the timelines only stop listening.
     for (auto& t : _timelines) t->stop_listening();
 }
 
-timeline_ptr c_timeline::new_timeline() { return std::make_shared<timeline>(_self); }
+timeline_ptr c_timeline::new_timeline() { return std::make_shared<timeline>(_life.weak(this)); }
 
 void c_timeline::cancel_all() {
     auto started = _timelines;

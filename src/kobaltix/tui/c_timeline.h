@@ -18,6 +18,8 @@
 #include "kobaltix/tui/tui_timeline.h"
 #include "platform/core/display_object.h"
 #include "platform/core/easing.h"
+#include "platform/core/event.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,7 +58,7 @@ public:
     static constexpr const char* remove_property = "_remove";
 
     // Made by c_timeline::new_timeline.
-    explicit timeline(std::weak_ptr<c_timeline*> maker);
+    explicit timeline(std::weak_ptr<c_timeline> maker);
     ~timeline() override;
     timeline(const timeline&) = delete;
     timeline& operator=(const timeline&) = delete;
@@ -120,7 +122,7 @@ private:
     void clean();
     bool owner_gone() const;
 
-    std::weak_ptr<c_timeline*> _maker;
+    std::weak_ptr<c_timeline> _maker;
     double _length = 0;
     std::vector<animated_object> _objects;
     bool _playing = false;
@@ -131,7 +133,7 @@ private:
     int64_t _paused_begin_tm = 0;
     double _paused_tm = 0;
     done_fn _call_back_func;
-    platform::listener_id _frame_listener = 0;
+    platform::subscription _frame_listener;
     platform::object_ref _owner;
     bool _has_owner = false;
     // Counts starts and clean-ups, so a step knows when a callback it caused ended its run.
@@ -166,8 +168,8 @@ private:
     log& _log;
     mod_utils& _utils;
     std::vector<timeline_ptr> _timelines;
-    // Timelines hold this weakly: one that outlives the framework does nothing.
-    std::shared_ptr<c_timeline*> _self;
+    // Timelines hold their maker through it: one that outlives the framework does nothing.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -13,8 +13,7 @@
 namespace kx {
 
 mgr_tui::mgr_tui(registry& reg)
-    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>()),
-      _self(std::make_shared<mgr_tui*>(this)) {}
+    : _registry(reg), _engine(reg.engine()), _log(reg.get<log>()) {}
 
 mgr_tui::~mgr_tui() = default;
 
@@ -118,7 +117,7 @@ std::shared_ptr<platform::group> mgr_tui::showTip(const std::string& text) {
     fade.on_complete = [weak] {
         if (auto t = weak.lock()) t->remove_self();
     };
-    _engine.timers().to(tip, fade);
+    _engine.timers().to(tip, tip, fade);  // the tip's own fade: it goes with the tip
     return tip;
 }
 

@@ -15,6 +15,7 @@
 #include "kobaltix/tui/tui_node.h"
 
 #include "platform/controls/scroll_view.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -81,7 +82,8 @@ public:
 
     tui_layout::extent screen_size() const;
 
-    std::weak_ptr<mgr_tui*> alive() const { return _self; }
+    // This manager, held weakly: it locks to nothing once the manager is gone.
+    std::weak_ptr<mgr_tui> weak() { return _life.weak(this); }
     registry& reg() { return _registry; }
     platform::engine& engine() { return _engine; }
     log& logger() { return _log; }
@@ -97,8 +99,8 @@ private:
     registry& _registry;
     platform::engine& _engine;
     log& _log;
-    // Nodes hold this weakly: a node outliving the framework finds no loader.
-    std::shared_ptr<mgr_tui*> _self;
+    // Nodes hold the manager through it: a node outliving the framework finds no loader.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

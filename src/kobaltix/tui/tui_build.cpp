@@ -61,7 +61,7 @@ tui_node_ptr make_node(const std::string& type, platform::object_ptr obj) { retu
 
 void listen_unprotected(tui_build& b, tui_node& node, const char* event_name) {
     std::weak_ptr<tui_node> weak = node.handle();
-    node.track_listener(node.obj()->add_listener(event_name, [weak, options = b.options](platform::event& ev) {
+    node.track_listener(node.obj()->listen(event_name, [weak, options = b.options](platform::event& ev) {
         auto n = weak.lock();
         if (!n) return false;
         tui_event te = tui_event_for(ev, n.get());
@@ -407,7 +407,7 @@ tui_node_ptr tui_assemble(tui_build& b, tui_node_ptr node, json& entry, tui_node
     if (const json& pos = field(entry, "pos"); !pos.is_null()) node->tui_pos = pos;
     if (const json& anchor = field(entry, "anchor"); !anchor.is_null()) node->tui_anchor = anchor;
     node->tui_size = tui_size_entry(b, entry);
-    node->set_owner(b.mgr.alive());
+    node->set_owner(b.mgr.weak());
     if (b.older) return assemble_older(b, std::move(node), entry, parent);
     if (const json& scale = field(entry, "scale"); !scale.is_null()) {
         node->tui_scale = tui_layout::pair_of(scale, 1);

@@ -143,7 +143,7 @@ platform::listener button_events(tui_build& b, const json& entry, const std::wea
     std::string sound = text_or(field(entry, "playsound"));
     bool zoom = is_set(entry, "zoomontouch");
     platform::listener protected_handler = protected_layout_handler(b, entry, weak, mgr_tui::default_protectedms);
-    std::weak_ptr<mgr_tui*> mgr = b.mgr.alive();
+    std::weak_ptr<mgr_tui> mgr = b.mgr.weak();
     return [weak, mgr, sound, zoom, protected_handler](platform::event& ev) {
         auto node = weak.lock();
         auto loader = mgr.lock();
@@ -155,7 +155,7 @@ platform::listener button_events(tui_build& b, const json& entry, const std::wea
         auto& o = *node->obj();
         if (ev.phase == "began") {
             if (!sound.empty())
-                if (auto* audio = (*loader)->audio()) audio->playSound(sound);
+                if (auto* audio = loader->audio()) audio->playSound(sound);
             if (zoom) {
                 node->held_scale = platform::point{o.x_scale, o.y_scale};
                 o.x_scale *= zoom_on_touch;

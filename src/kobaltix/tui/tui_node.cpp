@@ -155,10 +155,8 @@ bool tui_node::set_child_visible(const std::string& wanted, bool visible) {
 }
 
 void tui_node::drop_listeners() {
-    for (auto id : _listeners) _obj->remove_listener(id);
     _listeners.clear();
-    if (_press_listener) _obj->remove_listener(_press_listener);
-    _press_listener = 0;
+    _press_listener.reset();
     _press_handler = nullptr;
 }
 
@@ -181,7 +179,7 @@ void tui_node::tui_removeSelf() {
 
 tui_layout::extent tui_node::screen_size() const {
     auto owner = _owner.lock();
-    return owner ? (*owner)->screen_size() : tui_layout::extent{};
+    return owner ? owner->screen_size() : tui_layout::extent{};
 }
 
 tui_layout::extent tui_node::tui_contentSize() const {
@@ -341,7 +339,7 @@ void tui_node::set_press_handler(tui_handler handler) {
     if (tui_type == "button" || _press_listener) return;
     // Not a button: the handler takes the node's touches instead.
     std::weak_ptr<tui_node> weak = _self;
-    _press_listener = _obj->add_listener("touch", [weak](platform::event& ev) {
+    _press_listener = _obj->listen("touch", [weak](platform::event& ev) {
         auto node = weak.lock();
         if (!node || !node->_press_handler) return false;
         tui_event te{ev.name, ev.phase, node.get(), ev.x, ev.y, ev.x_start, ev.y_start, &ev};
@@ -418,7 +416,7 @@ std::shared_ptr<tui_timeline> tui_node::play(const std::string& name, int loops,
                                              std::function<void(const std::string&)> on_done) {
     if (auto running = std::move(_timeline)) running->cancel();
     auto owner = _owner.lock();
-    auto timeline = owner ? (*owner)->new_timeline() : nullptr;
+    auto timeline = owner ? owner->new_timeline() : nullptr;
     if (!timeline) return nullptr;
     fillTimeLineSet(*timeline, getSequenceId(name));
     timeline->bind_to(display());  // a root removed some other way still stops its timeline

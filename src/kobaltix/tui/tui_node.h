@@ -165,10 +165,10 @@ public:
 
     // ---- For the builders
     void set_content_group(platform::group* g) { _content = g; }
-    void set_owner(std::weak_ptr<mgr_tui*> owner) { _owner = std::move(owner); }
+    void set_owner(std::weak_ptr<mgr_tui> owner) { _owner = std::move(owner); }
     // Listeners the layout put on the display object, dropped when the node is removed so
     // that nothing the handler holds is kept by a removed object.
-    void track_listener(platform::listener_id id) { _listeners.push_back(id); }
+    void track_listener(platform::subscription listener) { _listeners.push_back(std::move(listener)); }
     // A button's scales while it is held, to put back when it is let go.
     std::optional<platform::point> held_scale;
 
@@ -199,10 +199,10 @@ private:
     // Lookups by id answered from this node (see tui_all), and the tree shape they hold for.
     std::unordered_map<std::string, std::weak_ptr<tui_node>> _found;
     uint64_t _found_at = 0;
-    std::vector<platform::listener_id> _listeners;
+    std::vector<platform::subscription> _listeners;
     tui_handler _press_handler;
-    platform::listener_id _press_listener = 0;
-    std::weak_ptr<mgr_tui*> _owner;
+    platform::subscription _press_listener;
+    std::weak_ptr<mgr_tui> _owner;
 };
 
 // Whether a kind's box has its top-left corner at the node's origin; the other kinds are

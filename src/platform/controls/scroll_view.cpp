@@ -101,7 +101,6 @@ void scroll_view::animate_to(double to_x, double to_y, int64_t time_ms, easing_f
     p.easing = ease;
     p.x = to_x;
     p.y = to_y;
-    p.owner = weak_from_this();
     auto id_cell = std::make_shared<transition_id>(0);
     std::weak_ptr<display_object> self = weak_from_this();
     p.on_complete = [self, id_cell, done = std::move(on_complete)] {
@@ -112,25 +111,17 @@ void scroll_view::animate_to(double to_x, double to_y, int64_t time_ms, easing_f
         }
         if (done) done();
     };
-    _moving = *id_cell = _eng.timers().to(_content, std::move(p));
+    _moving = *id_cell = _eng.timers().to(weak_from_this(), _content, std::move(p));
     watch_frames();
 }
 
 // Transitions move the content without telling anyone; a frame listener passes the news on
-// while one runs, and goes away once none does.
+// while one runs, and goes away once none does (or with the view: the view holds it).
 void scroll_view::watch_frames() {
     if (_frame_listener) return;
-    auto id_cell = std::make_shared<listener_id>(0);
-    std::weak_ptr<display_object> self = weak_from_this();
-    engine& eng = _eng;
-    _frame_listener = *id_cell = eng.runtime().add_listener("enterFrame", [self, id_cell, &eng](event&) {
-        auto s = self.lock();
-        auto* view = static_cast<scroll_view*>(s.get());
-        if (view && !view->removed()) view->content_moved();
-        if (!view || view->removed() || !view->_moving) {
-            eng.runtime().remove_listener(*id_cell);
-            if (view) view->_frame_listener = 0;
-        }
+    _frame_listener = _eng.runtime().listen("enterFrame", [this](event&) {
+        if (!removed()) content_moved();
+        if (removed() || !_moving) _frame_listener.reset();
         return false;
     });
 }

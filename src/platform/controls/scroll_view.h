@@ -125,7 +125,7 @@ private:
     };
     std::deque<sample> _samples;  // recent finger positions, for the release speed
     transition_id _moving = 0;
-    listener_id _frame_listener = 0;
+    subscription _frame_listener;  // last: it ends before the view's other parts
 };
 
 std::shared_ptr<scroll_view> make_scroll_view(engine& eng, scroll_view_options opts);

@@ -1,8 +1,31 @@
 #include "platform/core/event.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
+
+subscription::subscription(subscription&& other) noexcept
+    : _target(std::move(other._target)), _id(std::exchange(other._id, 0)) {}
+
+subscription& subscription::operator=(subscription&& other) noexcept {
+    if (this != &other) {
+        reset();
+        _target = std::move(other._target);
+        _id = std::exchange(other._id, 0);
+    }
+    return *this;
+}
+
+void subscription::reset() {
+    if (auto target = _target.lock()) target->remove_listener(_id);
+    _target.reset();
+    _id = 0;
+}
+
+subscription event_target::listen(const std::string& name, listener fn) {
+    return subscription(_life.weak(this), add_listener(name, std::move(fn)));
+}
 
 listener_id event_target::add_listener(const std::string& name, listener fn) {
     listener_id id = _next_id++;
@@ -11,11 +34,18 @@ listener_id event_target::add_listener(const std::string& name, listener fn) {
 }
 
 void event_target::remove_listener(listener_id id) {
-    std::erase_if(_listeners, [id](const entry& e) { return e.id == id; });
+    auto it = std::find_if(_listeners.begin(), _listeners.end(), [id](const entry& e) { return e.id == id; });
+    if (it == _listeners.end()) return;
+    // Destroyed once the list is whole again: what the listener held (a subscription, say)
+    // may remove listeners of this target as it goes.
+    auto gone = std::move(it->fn);
+    _listeners.erase(it);
 }
 
 void event_target::remove_listeners(const std::string& name) {
-    std::erase_if(_listeners, [&](const entry& e) { return e.name == name; });
+    std::vector<entry> kept, gone;  // gone: destroyed after the list is whole again
+    for (auto& e : _listeners) (e.name == name ? gone : kept).push_back(std::move(e));
+    _listeners = std::move(kept);
 }
 
 bool event_target::has_listener(const std::string& name) const {

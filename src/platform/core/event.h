@@ -2,6 +2,8 @@
 // Events of the display tree, the scene manager and the runtime bus.
 // One struct serves every kind: the platform fills the fields its kind uses and
 // puts anything else in `data`, so framework notices travel the same road.
+#include "platform/core/lifetime.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -29,11 +31,39 @@ struct event {
 using listener = std::function<bool(event&)>;
 using listener_id = uint64_t;
 
+class event_target;
+
+// A listener for as long as this handle is held: it is removed when the handle goes, is
+// reset or is moved over. Removing it from a target already gone does nothing.
+class subscription {
+public:
+    subscription() = default;
+    subscription(subscription&& other) noexcept;
+    subscription& operator=(subscription&& other) noexcept;
+    subscription(const subscription&) = delete;
+    subscription& operator=(const subscription&) = delete;
+    ~subscription() { reset(); }
+
+    // Removes the listener now.
+    void reset();
+    // True while it holds a listener (its target may have gone since).
+    explicit operator bool() const { return _id != 0; }
+
+private:
+    friend class event_target;
+    subscription(std::weak_ptr<event_target> target, listener_id id) : _target(std::move(target)), _id(id) {}
+    std::weak_ptr<event_target> _target;
+    listener_id _id = 0;
+};
+
 // Anything that takes listeners by event name: display objects, scenes, the runtime bus.
 class event_target {
 public:
     virtual ~event_target() = default;
 
+    // The listener stays until the subscription goes.
+    [[nodiscard]] subscription listen(const std::string& name, listener fn);
+    // The same, removed by hand with remove_listener.
     listener_id add_listener(const std::string& name, listener fn);
     void remove_listener(listener_id id);
     void remove_listeners(const std::string& name);
@@ -56,6 +86,7 @@ private:
     };
     std::vector<entry> _listeners;
     listener_id _next_id = 1;
+    lifetime _life;  // what subscriptions hold: last, so they find the target gone first
 };
 
 }  // namespace platform

@@ -30,8 +30,8 @@ scene_manager::scene_manager(scheduler& sched, std::shared_ptr<group> layer, dou
 }
 
 scene_manager::~scene_manager() {
-    // Teardown: the scenes' modules may be gone already, so no hooks run here.
-    _sched.cancel(_change_timer);
+    // Teardown: the scenes' modules may be gone already, so no hooks run here. A change
+    // under way ends with the manager: its timer is keyed by the manager's lifetime.
     for (auto& [name, s] : _scenes)
         if (s->_view) s->_view->remove_self();
 }
@@ -110,7 +110,7 @@ void scene_manager::change_scene(const std::string& name, const scene_options& o
     auto move = [&](const std::shared_ptr<group>& v, transition_params p) {
         if (!v) return;
         p.time = p.time ? p.time : t;
-        _sched.to(v, std::move(p));
+        _sched.to(_life.ref(), v, std::move(p));
     };
     auto slide_in = [&](double dx, double dy) {
         in->x = dx;
@@ -139,7 +139,7 @@ void scene_manager::change_scene(const std::string& name, const scene_options& o
     } else {
         t = 0;
     }
-    _change_timer = _sched.after(t, [this] { finish_change(); });
+    _change_timer = _sched.after(_life.ref(), t, [this] { finish_change(); });
 }
 
 void scene_manager::finish_change() {

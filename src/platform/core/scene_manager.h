@@ -128,6 +128,7 @@ private:
     uint64_t _change_timer = 0;
     bool _discard = false;
     goto_op _goto;
+    lifetime _life;  // keys the change's timer and moves
 };
 
 }  // namespace platform

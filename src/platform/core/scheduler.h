@@ -1,9 +1,11 @@
 #pragma once
 // Timers and transitions: one scheduler per loop, stepped once a frame with the loop's time.
-// Both can be keyed by an owner (a weak pointer): when the owner is gone, what it started
-// is dropped unfired. Transitions are also dropped when their object is removed.
+// Both are keyed by an owner (a weak pointer, usually a platform::lifetime's ref()): when the
+// owner is gone, what it started is dropped unfired. Transitions are also dropped when their
+// object is removed.
 #include "platform/core/display_object.h"
 #include "platform/core/easing.h"
+#include "platform/core/lifetime.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +18,6 @@ namespace platform {
 
 using timer_id = uint64_t;
 using transition_id = uint64_t;
-using owner_ref = std::weak_ptr<const void>;
 
 struct transition_params {
     int64_t time = 500;  // ms
@@ -25,13 +26,16 @@ struct transition_params {
     std::optional<double> x, y, x_scale, y_scale, rotation, alpha;
     bool delta = false;  // the values are added to the current ones
     std::function<void()> on_complete;
-    owner_ref owner;  // optional: dropped with its owner
+    owner_ref owner;  // set by the owned forms of to() and from()
 };
 
 class scheduler {
 public:
-    // Calls fn after delay_ms, `iterations` times (0 or less: for ever), each delay_ms apart.
-    // A timer fires at most once per step.
+    // Calls fn after delay_ms, `iterations` times (0 or less: for ever), each delay_ms apart,
+    // for as long as its owner is there. A timer fires at most once per step.
+    timer_id after(const owner_ref& owner, int64_t delay_ms, std::function<void()> fn, int iterations = 1);
+    // The form without a required owner, kept while its last callers move to the one above:
+    // a timer given no owner runs for as long as the scheduler.
     timer_id after(int64_t delay_ms, std::function<void()> fn, int iterations = 1, owner_ref owner = {});
     // All three answer false for an unknown, finished or cancelled timer and do nothing else.
     bool cancel(timer_id id);
@@ -40,9 +44,12 @@ public:
     // A paused timer is still active: it has calls left to make.
     bool is_active(timer_id id) const;
 
-    // Moves obj from its current values to those given.
-    transition_id to(const object_ptr& obj, transition_params p);
+    // Moves obj from its current values to those given, for as long as owner is there.
+    transition_id to(const owner_ref& owner, const object_ptr& obj, transition_params p);
     // Sets obj to the values given, then moves it back to the values it had.
+    transition_id from(const owner_ref& owner, const object_ptr& obj, transition_params p);
+    // The forms taking their owner, if any, from p.owner; kept while their last callers move.
+    transition_id to(const object_ptr& obj, transition_params p);
     transition_id from(const object_ptr& obj, transition_params p);
     bool cancel_transition(transition_id id);
     void cancel_transitions_of(const display_object* obj);

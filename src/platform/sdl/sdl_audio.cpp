@@ -5,6 +5,7 @@
 // SDL2_mixer itself is loaded with the first sound rather than with the program: with the
 // codec and synthesizer libraries behind it, it is a fifth of the libraries the game would
 // start with, and a run that plays nothing needs none of them.
+#include "platform/core/lifetime.h"
 #include "platform/services/audio.h"
 
 #include <SDL2/SDL.h>
@@ -138,10 +139,12 @@ void report_no_sound(const std::string& why) {
 
 class sdl_audio_service : public audio_service {
 public:
-    explicit sdl_audio_service(post_function post) : _post(std::move(post)), _alive(std::make_shared<bool>(true)) {}
+    explicit sdl_audio_service(post_function post) : _post(std::move(post)) {}
 
     ~sdl_audio_service() override {
-        _alive.reset();
+        // A drain already posted may run after this: it must find the service gone before
+        // the device closes.
+        _life.end();
         if (_state == state::open) close_device();
         // Only the factory makes one, after raising the flag; a later engine may open again.
         g_open = false;
@@ -225,10 +228,7 @@ private:
         mix().Mix_AllocateChannels(channel_count);
         auto box = std::make_shared<inbox>();
         box->post = _post;
-        std::weak_ptr<bool> alive = _alive;
-        box->drain = [this, alive] {
-            if (alive.lock()) drain();
-        };
+        box->drain = _life.guard([this] { drain(); });
         {
             std::lock_guard lock(g_inbox_mutex);
             g_inbox = box;
@@ -287,9 +287,9 @@ private:
     }
 
     post_function _post;
-    std::shared_ptr<bool> _alive;
     state _state = state::unopened;
     int _music_channel = 0;
+    lifetime _life;
 };
 
 bool file_exists(const std::string& path) {

@@ -20,16 +20,13 @@ event alert_cancelled_event() {
     return ev;
 }
 
-native_dialogs::native_dialogs() : _self(std::make_shared<native_dialogs*>(this)) { _show = platform_op(); }
+native_dialogs::native_dialogs() { _show = platform_op(); }
 
 native_dialogs::show_alert_op native_dialogs::platform_op() {
-    std::weak_ptr<native_dialogs*> self = _self;
-    return [self](const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                  alert_listener listener) -> alert_handle {
-        auto alive = self.lock();
-        if (!alive) return no_alert;
-        return (*alive)->show_native_alert(title, message, buttons, std::move(listener));
-    };
+    return _life.guard_or(no_alert, [this](const std::string& title, const std::string& message,
+                                           const std::vector<std::string>& buttons, alert_listener listener) {
+        return show_native_alert(title, message, buttons, std::move(listener));
+    });
 }
 
 alert_handle native_dialogs::show_alert(const std::string& title, const std::string& message,

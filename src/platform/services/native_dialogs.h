@@ -7,6 +7,7 @@
 // alert queue) can take every alert of the app, framework and game: it keeps the current
 // operation, installs its own and calls the kept one from it.
 #include "platform/core/event.h"
+#include "platform/core/lifetime.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,8 +73,8 @@ private:
     show_alert_op platform_op();
 
     show_alert_op _show;
-    // The default operation holds this weakly: a kept copy outliving the dialogs does nothing.
-    std::shared_ptr<native_dialogs*> _self;
+    // The default operation is guarded by it: a kept copy outliving the dialogs does nothing.
+    lifetime _life;
 };
 
 }  // namespace platform

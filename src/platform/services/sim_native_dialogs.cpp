@@ -19,16 +19,11 @@ void set_pressed(group& button, bool pressed) {
 
 }  // namespace
 
-sim_native_dialogs::sim_native_dialogs(engine& eng) : _engine(eng), _self(std::make_shared<sim_native_dialogs*>(this)) {
-    std::weak_ptr<sim_native_dialogs*> self = _self;
-    _key_listener = _engine.runtime().add_listener("key", [self](event& ev) {
-        auto alive = self.lock();
-        return alive && (*alive)->on_key(ev);
-    });
+sim_native_dialogs::sim_native_dialogs(engine& eng) : _engine(eng) {
+    _key_listener = _engine.runtime().listen("key", _life.guard_or(false, [this](event& ev) { return on_key(ev); }));
 }
 
 sim_native_dialogs::~sim_native_dialogs() {
-    _engine.runtime().remove_listener(_key_listener);
     for (auto& a : _open) a.view->remove_self();
     _open.clear();
     set_activity_indicator(false);
@@ -53,23 +48,21 @@ alert_handle sim_native_dialogs::show_native_alert(const std::string& title, con
 // A press counts where the finger lifts on the button it went down on, as on a phone: a
 // finger that slides off lets the button go without answering.
 listener sim_native_dialogs::button_listener(alert_handle handle, int number, const std::weak_ptr<group>& button) {
-    std::weak_ptr<sim_native_dialogs*> self = _self;
-    return [self, handle, number, button](event& ev) {
-        auto alive = self.lock();
+    return _life.guard_or(true, [this, handle, number, button](event& ev) {
         auto b = button.lock();
-        if (!alive || !b || b->removed()) return true;
+        if (!b || b->removed()) return true;
         bool inside = b->content_bounds().contains(ev.x, ev.y);
         if (ev.phase == "began") {
-            (*alive)->_engine.input().set_focus(b.get());
+            _engine.input().set_focus(b.get());
             set_pressed(*b, true);
         } else if (ev.phase == "moved") {
             set_pressed(*b, inside);
         } else {
             set_pressed(*b, false);
-            if (ev.phase == "ended" && inside) (*alive)->close(handle, alert_clicked_event(number));
+            if (ev.phase == "ended" && inside) close(handle, alert_clicked_event(number));
         }
         return true;
-    };
+    });
 }
 
 bool sim_native_dialogs::on_key(const event& ev) {
@@ -106,13 +99,7 @@ void sim_native_dialogs::set_activity_indicator(bool on) {
     }
     _indicator = build_activity_indicator(_engine.content_width(), _engine.content_height());
     _engine.native_layer()->insert(_indicator);
-    std::weak_ptr<sim_native_dialogs*> self = _self;
-    _spin_timer = _engine.timers().after(
-        spin_step_ms,
-        [self] {
-            if (auto alive = self.lock()) (*alive)->spin();
-        },
-        0);
+    _spin_timer = _engine.timers().after(_life.ref(), spin_step_ms, [this] { spin(); }, 0);
 }
 
 void sim_native_dialogs::spin() {

@@ -48,11 +48,11 @@ private:
     engine& _engine;
     std::vector<open_alert> _open;  // oldest first
     alert_handle _next = 1;
-    listener_id _key_listener = 0;
+    subscription _key_listener;
     std::shared_ptr<group> _indicator;
     timer_id _spin_timer = 0;
-    // Listeners and timers hold this weakly.
-    std::shared_ptr<sim_native_dialogs*> _self;
+    // Guards the listeners and keys the timers.
+    lifetime _life;
 };
 
 }  // namespace platform
