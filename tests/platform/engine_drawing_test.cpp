@@ -1,5 +1,6 @@
 // The loop draws only when something may have changed the screen, and never misses such a
 // frame. Frames here are 10 ms apart, so the times read easily.
+#include "platform/core/lifetime.h"
 #include "sim/simulator.h"
 #include "support/test_env.h"
 
@@ -53,6 +54,7 @@ struct settled_screen {
     std::shared_ptr<rect> box = env->stage()->make<rect>(100, 100);
     std::shared_ptr<text> label = env->stage()->make<text>("before", text_style{});
     recording_renderer drawn{*env, label};
+    lifetime life;  // owns what the cases start
 
     settled_screen() {
         box->x = box->y = 100;
@@ -83,13 +85,15 @@ const cause_case cause_cases[] = {
     {"a_system_event", [](settled_screen& s) { s.env->system_event("applicationSuspend"); }, {60}},
     {"a_posted_completion", [](settled_screen& s) { s.env->post([] {}); }, {60}},
     {"a_redraw_asked_for", [](settled_screen& s) { s.env->request_redraw(); }, {60}},
-    {"a_timer", [](settled_screen& s) { s.env->timers().after(100, [] {}); }, {150}},
-    {"a_repeating_timer", [](settled_screen& s) { s.env->timers().after(100, [] {}, 3); }, {150, 250, 350}},
+    {"a_timer", [](settled_screen& s) { s.env->timers().after(s.life.ref(), 100, [] {}); }, {150}},
+    {"a_repeating_timer",
+     [](settled_screen& s) { s.env->timers().after(s.life.ref(), 100, [] {}, 3); },
+     {150, 250, 350}},
     {"a_paused_timer",
-     [](settled_screen& s) { EXPECT_TRUE(s.env->timers().pause(s.env->timers().after(100, [] {}))); },
+     [](settled_screen& s) { EXPECT_TRUE(s.env->timers().pause(s.env->timers().after(s.life.ref(), 100, [] {}))); },
      {}},
     {"a_transition_after_its_delay",
-     [](settled_screen& s) { s.env->timers().to(s.box, {.time = 50, .delay = 100, .x = 300.0}); },
+     [](settled_screen& s) { s.env->timers().to(s.life.ref(), s.box, {.time = 50, .delay = 100, .x = 300.0}); },
      every_frame(150, 200)},
     {"a_frame_listener_for_three_frames",
      [](settled_screen& s) {
@@ -118,7 +122,7 @@ const cause_case cause_cases[] = {
          e->rate = 100;  // one a frame from the second update on: born at 70, 80 and 90
          e->lifetime_ms = 30;
          s.env->animate(e);
-         s.env->timers().after(50, [e] { e->emitting = false; });  // before the update at 100
+         s.env->timers().after(s.life.ref(), 50, [e] { e->emitting = false; });  // before the update at 100
      },
      every_frame(60, 120)},
 };
@@ -150,7 +154,7 @@ TEST(engine_drawing, an_idle_engine_draws_its_first_frame_then_nothing_and_a_new
 
 TEST(engine_drawing, a_label_a_timer_changes_is_drawn_with_its_new_text_in_that_frame) {
     settled_screen s;
-    s.env->timers().after(95, [&s] { s.label->set_text("after"); });  // due at 145: the frame at 150
+    s.env->timers().after(s.life.ref(), 95, [&s] { s.label->set_text("after"); });  // due at 145: the frame at 150
     s.env->advance(300);
     EXPECT_EQ(s.drawn.times, (std::vector<int64_t>{150}));
     EXPECT_EQ(s.drawn.label_texts, (std::vector<std::string>{"after"}));
@@ -159,7 +163,7 @@ TEST(engine_drawing, a_label_a_timer_changes_is_drawn_with_its_new_text_in_that_
 TEST(engine_drawing, a_tap_that_starts_a_transition_draws_each_frame_until_it_lands) {
     settled_screen s;
     s.box->add_listener("touch", [&s](event& ev) {
-        if (ev.phase == "ended") s.env->timers().to(s.box, {.time = 40, .x = 200.0});
+        if (ev.phase == "ended") s.env->timers().to(s.life.ref(), s.box, {.time = 40, .x = 200.0});
         return true;
     });
     s.env->queue_touch("began", 100, 100);
@@ -191,11 +195,11 @@ TEST(engine_drawing, the_next_frame_is_due_at_the_next_slot_while_anything_moves
     settled_screen s;
     auto& e = *s.env;
     EXPECT_EQ(e.next_frame_due(), -1);  // nothing but input or a completion can change it
-    auto t = e.timers().after(123, [] {});  // due at 173: the slot at 180
+    auto t = e.timers().after(s.life.ref(), 123, [] {});  // due at 173: the slot at 180
     EXPECT_EQ(e.next_frame_due(), 180);
     EXPECT_TRUE(e.timers().pause(t));
     EXPECT_EQ(e.next_frame_due(), -1);
-    e.timers().to(s.box, {.time = 10, .delay = 200, .x = 1.0});  // starts at 250
+    e.timers().to(s.life.ref(), s.box, {.time = 10, .delay = 200, .x = 1.0});  // starts at 250
     EXPECT_EQ(e.next_frame_due(), 250);
 
     struct busy_case {
@@ -219,9 +223,9 @@ TEST(engine_drawing, the_window_loop_sleeps_through_an_idle_stretch_and_does_not
     auto& e = *s.env;
     auto* vc = e.virtual_time();
     bool fired = false;
-    e.timers().after(950, [&] {
+    e.timers().after(s.life.ref(), 950, [&] {
         fired = true;
-        e.timers().to(s.box, {.time = 100, .x = 50.0});
+        e.timers().to(s.life.ref(), s.box, {.time = 100, .x = 50.0});
     });
     int64_t frames = e.frame_count();
     for (int64_t t : {100, 500, 999}) {

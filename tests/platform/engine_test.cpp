@@ -1,3 +1,4 @@
+#include "platform/core/lifetime.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,9 @@ TEST(engine, a_timer_started_by_a_touch_counts_from_that_frames_time) {
     auto r = env->stage()->make<rect>(100, 100);
     r->x = r->y = 100;
     int64_t fired_at = -1;
+    lifetime life;
     r->add_listener("touch", [&](event&) {
-        env->timers().after(50, [&] { fired_at = env->now(); });
+        env->timers().after(life.ref(), 50, [&] { fired_at = env->now(); });
         return true;
     });
     env->advance(500);  // the scheduler last ran at 500

@@ -17,6 +17,7 @@ namespace {
 class scheduler_timers : public ::testing::Test {
 protected:
     scheduler s;
+    lifetime life;  // the owner of what a test starts, unless it says otherwise
     std::vector<std::pair<std::string, int64_t>> fired;  // (name, step time)
 
     std::function<void()> record(std::string name) {
@@ -35,11 +36,11 @@ protected:
 // ---- timers
 
 TEST_F(scheduler_timers, timers_fire_at_the_first_step_at_or_past_their_due_time_earliest_first) {
-    s.after(100, record("a"));
-    s.after(50, record("b"));
-    s.after(100, record("c"));  // same due time as "a": creation order decides
-    s.after(0, record("d"));
-    s.after(99, record("e"));
+    s.after(life.ref(), 100, record("a"));
+    s.after(life.ref(), 50, record("b"));
+    s.after(life.ref(), 100, record("c"));  // same due time as "a": creation order decides
+    s.after(life.ref(), 0, record("d"));
+    s.after(life.ref(), 99, record("e"));
     run_to(400);
     const std::vector<std::pair<std::string, int64_t>> expected = {
         {"d", 0}, {"b", 66}, {"e", 99}, {"a", 132}, {"c", 132}};
@@ -49,9 +50,9 @@ TEST_F(scheduler_timers, timers_fire_at_the_first_step_at_or_past_their_due_time
 
 TEST_F(scheduler_timers, timers_due_in_one_step_fire_by_due_time_not_creation_order) {
     s.update(0);
-    s.after(90, record("late"));
-    s.after(80, record("early"));
-    s.after(80, record("early_too"));
+    s.after(life.ref(), 90, record("late"));
+    s.after(life.ref(), 80, record("early"));
+    s.after(life.ref(), 80, record("early_too"));
     s.update(100);
     const std::vector<std::pair<std::string, int64_t>> expected = {
         {"early", 100}, {"early_too", 100}, {"late", 100}};
@@ -60,7 +61,7 @@ TEST_F(scheduler_timers, timers_due_in_one_step_fire_by_due_time_not_creation_or
 
 TEST_F(scheduler_timers, delay_counts_from_the_scheduler_time_when_made) {
     s.update(1000);
-    s.after(100, record("t"));
+    s.after(life.ref(), 100, record("t"));
     s.update(1099);
     EXPECT_TRUE(fired.empty());
     s.update(1100);
@@ -75,7 +76,7 @@ TEST_F(scheduler_timers, repeating_timers_fire_their_count_each_delay_apart) {
     for (const row r : {row{1, 1}, row{3, 3}, row{0, 10}, row{-1, 10}}) {
         scheduler sched;
         std::vector<int64_t> at;
-        auto id = sched.after(100, [&] { at.push_back(sched.now()); }, r.iterations);
+        auto id = sched.after(life.ref(), 100, [&] { at.push_back(sched.now()); }, r.iterations);
         for (int64_t t = 0; t <= 1000; t += 50) sched.update(t);
         SCOPED_TRACE(r.iterations);
         ASSERT_EQ(int(at.size()), r.expected_calls);
@@ -86,7 +87,7 @@ TEST_F(scheduler_timers, repeating_timers_fire_their_count_each_delay_apart) {
 
 TEST_F(scheduler_timers, a_late_repeating_timer_fires_once_per_step_and_keeps_its_schedule) {
     s.update(0);
-    s.after(10, record("r"), 0);
+    s.after(life.ref(), 10, record("r"), 0);
     s.update(100);  // ten periods overdue, still one call
     EXPECT_EQ(count("r"), 1);
     EXPECT_EQ(s.next_due(), 20);  // the next one is due a delay after the last due time
@@ -98,7 +99,7 @@ TEST_F(scheduler_timers, a_late_repeating_timer_fires_once_per_step_and_keeps_it
 
 TEST_F(scheduler_timers, pause_keeps_the_remaining_time_and_resume_restarts_it_from_now) {
     s.update(0);
-    auto id = s.after(100, record("t"));
+    auto id = s.after(life.ref(), 100, record("t"));
     s.update(40);
     ASSERT_TRUE(s.pause(id));
     EXPECT_FALSE(s.pause(id));  // already paused
@@ -117,7 +118,7 @@ TEST_F(scheduler_timers, pause_keeps_the_remaining_time_and_resume_restarts_it_f
 
 TEST_F(scheduler_timers, a_paused_repeating_timer_keeps_its_remaining_calls) {
     s.update(0);
-    auto id = s.after(100, record("r"), 3);
+    auto id = s.after(life.ref(), 100, record("r"), 3);
     s.update(100);
     s.update(150);
     s.pause(id);
@@ -131,8 +132,8 @@ TEST_F(scheduler_timers, a_paused_repeating_timer_keeps_its_remaining_calls) {
 
 TEST_F(scheduler_timers, operations_on_finished_cancelled_or_unknown_timers_answer_false) {
     s.update(0);
-    auto done = s.after(10, record("done"));
-    auto cancelled = s.after(10, record("cancelled"));
+    auto done = s.after(life.ref(), 10, record("done"));
+    auto cancelled = s.after(life.ref(), 10, record("cancelled"));
     ASSERT_TRUE(s.cancel(cancelled));
     s.update(20);
     ASSERT_EQ(count("done"), 1);
@@ -149,11 +150,11 @@ TEST_F(scheduler_timers, operations_on_finished_cancelled_or_unknown_timers_answ
 
 TEST_F(scheduler_timers, a_callback_may_cancel_another_timer_due_in_the_same_step) {
     timer_id second = 0;
-    s.after(10, [&] {
+    s.after(life.ref(), 10, [&] {
         record("first")();
         EXPECT_TRUE(s.cancel(second));
     });
-    second = s.after(10, record("second"));
+    second = s.after(life.ref(), 10, record("second"));
     run_to(100);
     EXPECT_EQ(count("first"), 1);
     EXPECT_EQ(count("second"), 0);
@@ -162,7 +163,7 @@ TEST_F(scheduler_timers, a_callback_may_cancel_another_timer_due_in_the_same_ste
 TEST_F(scheduler_timers, a_callback_may_cancel_its_own_timer) {
     timer_id self = 0;
     int calls = 0;
-    self = s.after(10, [&] {
+    self = s.after(life.ref(), 10, [&] {
         if (++calls == 2) {
             EXPECT_TRUE(s.cancel(self));
         }
@@ -175,7 +176,7 @@ TEST_F(scheduler_timers, a_callback_may_cancel_its_own_timer) {
 TEST_F(scheduler_timers, a_one_shot_timer_is_already_over_inside_its_own_callback) {
     timer_id self = 0;
     bool active = true, cancelled = true;
-    self = s.after(10, [&] {
+    self = s.after(life.ref(), 10, [&] {
         active = s.is_active(self);
         cancelled = s.cancel(self);
     });
@@ -186,9 +187,9 @@ TEST_F(scheduler_timers, a_one_shot_timer_is_already_over_inside_its_own_callbac
 
 TEST_F(scheduler_timers, a_timer_made_by_a_callback_waits_for_the_next_step) {
     s.update(0);
-    s.after(10, [&] {
+    s.after(life.ref(), 10, [&] {
         record("outer")();
-        s.after(0, record("inner"));
+        s.after(life.ref(), 0, record("inner"));
     });
     s.update(10);
     EXPECT_EQ(count("inner"), 0);
@@ -200,8 +201,8 @@ TEST_F(scheduler_timers, a_timer_made_by_a_callback_waits_for_the_next_step) {
 TEST_F(scheduler_timers, a_timer_whose_owner_is_gone_is_dropped_unfired) {
     auto owner = std::make_shared<int>(1);
     auto keeper = std::make_shared<int>(2);
-    auto id = s.after(50, record("orphan"), 1, owner);
-    s.after(50, record("kept"), 1, keeper);
+    auto id = s.after(owner, 50, record("orphan"));
+    s.after(keeper, 50, record("kept"));
     s.update(0);
     owner.reset();
     EXPECT_FALSE(s.is_active(id));
@@ -214,17 +215,17 @@ TEST_F(scheduler_timers, a_timer_whose_owner_is_gone_is_dropped_unfired) {
 
 TEST_F(scheduler_timers, an_owner_released_by_an_earlier_callback_stops_a_timer_due_in_the_same_step) {
     auto owner = std::make_shared<int>(1);
-    s.after(10, [&] { owner.reset(); });
-    s.after(10, record("owned"), 1, owner);
+    s.after(life.ref(), 10, [&] { owner.reset(); });
+    s.after(owner, 10, record("owned"));
     run_to(100);
     EXPECT_EQ(count("owned"), 0);
 }
 
 TEST_F(scheduler_timers, a_throwing_callback_is_logged_and_the_others_still_fire) {
-    s.after(10, [] { throw std::runtime_error("boom"); });
-    s.after(10, [] { throw 42; });
-    s.after(10, record("after"));
-    auto repeating = s.after(10, [] { throw std::logic_error("again"); }, 0);
+    s.after(life.ref(), 10, [] { throw std::runtime_error("boom"); });
+    s.after(life.ref(), 10, [] { throw 42; });
+    s.after(life.ref(), 10, record("after"));
+    auto repeating = s.after(life.ref(), 10, [] { throw std::logic_error("again"); }, 0);
     ::testing::internal::CaptureStderr();
     run_to(30, 10);
     std::string err = ::testing::internal::GetCapturedStderr();
@@ -238,10 +239,10 @@ TEST_F(scheduler_timers, a_throwing_callback_is_logged_and_the_others_still_fire
 TEST_F(scheduler_timers, next_due_is_the_earliest_thing_to_do) {
     EXPECT_EQ(s.next_due(), -1);
     s.update(0);
-    s.after(300, record("t"));
+    s.after(life.ref(), 300, record("t"));
     EXPECT_EQ(s.next_due(), 300);
     auto obj = std::make_shared<rect>(1, 1);
-    s.to(obj, {.time = 100, .delay = 120, .x = 5.0});
+    s.to(life.ref(), obj, {.time = 100, .delay = 120, .x = 5.0});
     EXPECT_EQ(s.next_due(), 120);
     s.update(130);  // moving now: it has work at every step
     EXPECT_EQ(s.next_due(), 130);
@@ -252,11 +253,11 @@ TEST_F(scheduler_timers, a_step_answers_whether_it_fired_or_moved_anything) {
     auto obj = root->make<rect>(10, 10);
     auto owner = std::make_shared<int>(0);
     EXPECT_FALSE(s.update(0));  // nothing to do
-    s.after(50, record("t"));
-    s.pause(s.after(10, record("paused")));
-    s.after(10, record("orphan"), 1, owner);
+    s.after(life.ref(), 50, record("t"));
+    s.pause(s.after(life.ref(), 10, record("paused")));
+    s.after(owner, 10, record("orphan"));
     owner.reset();
-    s.to(obj, {.time = 40, .delay = 100, .x = 5.0});
+    s.to(life.ref(), obj, {.time = 40, .delay = 100, .x = 5.0});
     struct step_case {
         int64_t at;
         bool did;
@@ -314,7 +315,7 @@ TEST_F(scheduler_transitions, each_property_moves_alone_and_lands_exactly) {
             EXPECT_EQ((*o).*c.field, c.end);  // the end values are in place before the completion
             done = true;
         };
-        sched.to(o, p);
+        sched.to(life.ref(), o, p);
         sched.update(0);
         sched.update(250);
         EXPECT_NEAR((*o).*c.field, c.start + (c.end - c.start) * 0.25, 1e-12);
@@ -332,14 +333,14 @@ TEST_F(scheduler_transitions, each_property_moves_alone_and_lands_exactly) {
 
 TEST_F(scheduler_transitions, an_easing_shapes_the_way_between) {
     s.update(0);
-    s.to(obj, {.time = 1000, .easing = easing_by_name("inQuad"), .x = 100.0});
+    s.to(life.ref(), obj, {.time = 1000, .easing = easing_by_name("inQuad"), .x = 100.0});
     s.update(500);
     EXPECT_DOUBLE_EQ(obj->x, 25.0);
     s.update(750);
     EXPECT_DOUBLE_EQ(obj->x, 56.25);
     // An overshooting curve passes its end on the way and still lands on it.
     obj->y = 0.7;
-    s.to(obj, {.time = 100, .easing = easing::out_back, .y = 0.1});
+    s.to(life.ref(), obj, {.time = 100, .easing = easing::out_back, .y = 0.1});
     s.update(800);
     EXPECT_LT(obj->y, 0.1);
     s.update(900);
@@ -348,7 +349,7 @@ TEST_F(scheduler_transitions, an_easing_shapes_the_way_between) {
 
 TEST_F(scheduler_transitions, completion_runs_once_and_the_transition_is_gone) {
     s.update(0);
-    s.to(obj, {.time = 100, .x = 10.0, .on_complete = count_completion()});
+    s.to(life.ref(), obj, {.time = 100, .x = 10.0, .on_complete = count_completion()});
     EXPECT_EQ(s.transition_count(), 1u);
     run_to(500);
     EXPECT_EQ(completions, 1);
@@ -357,7 +358,7 @@ TEST_F(scheduler_transitions, completion_runs_once_and_the_transition_is_gone) {
 
 TEST_F(scheduler_transitions, start_values_are_read_when_the_delay_ends) {
     s.update(0);
-    s.to(obj, {.time = 100, .delay = 200, .x = 100.0});
+    s.to(life.ref(), obj, {.time = 100, .delay = 200, .x = 100.0});
     s.update(100);
     obj->x = 40;  // something else moves it during the delay
     s.update(150);
@@ -372,7 +373,7 @@ TEST_F(scheduler_transitions, start_values_are_read_when_the_delay_ends) {
 
 TEST_F(scheduler_transitions, time_zero_jumps_to_the_end_at_the_next_step) {
     s.update(0);
-    s.to(obj, {.time = 0, .x = 7.0, .alpha = 0.25, .on_complete = count_completion()});
+    s.to(life.ref(), obj, {.time = 0, .x = 7.0, .alpha = 0.25, .on_complete = count_completion()});
     EXPECT_EQ(obj->x, 0);
     EXPECT_EQ(completions, 0);
     s.update(0);
@@ -385,7 +386,7 @@ TEST_F(scheduler_transitions, from_shows_the_given_values_at_once_and_goes_back)
     obj->x = 10;
     obj->alpha = 1;
     s.update(0);
-    s.from(obj, {.time = 100, .x = 50.0, .alpha = 0.0, .on_complete = count_completion()});
+    s.from(life.ref(), obj, {.time = 100, .x = 50.0, .alpha = 0.0, .on_complete = count_completion()});
     EXPECT_EQ(obj->x, 50);  // before any step
     EXPECT_EQ(obj->alpha, 0);
     s.update(50);
@@ -401,12 +402,12 @@ TEST_F(scheduler_transitions, delta_adds_to_the_current_values) {
     obj->x = 10;
     obj->rotation = 30;
     s.update(0);
-    s.to(obj, {.time = 100, .x = 5.0, .rotation = -90.0, .delta = true});
+    s.to(life.ref(), obj, {.time = 100, .x = 5.0, .rotation = -90.0, .delta = true});
     s.update(100);
     EXPECT_EQ(obj->x, 15);
     EXPECT_EQ(obj->rotation, -60);
 
-    s.from(obj, {.time = 100, .x = 5.0, .delta = true});
+    s.from(life.ref(), obj, {.time = 100, .x = 5.0, .delta = true});
     EXPECT_EQ(obj->x, 20);
     s.update(200);
     EXPECT_EQ(obj->x, 15);
@@ -414,8 +415,8 @@ TEST_F(scheduler_transitions, delta_adds_to_the_current_values) {
 
 TEST_F(scheduler_transitions, several_transitions_on_one_object_run_together) {
     s.update(0);
-    s.to(obj, {.time = 100, .x = 100.0});
-    s.to(obj, {.time = 200, .alpha = 0.0});
+    s.to(life.ref(), obj, {.time = 100, .x = 100.0});
+    s.to(life.ref(), obj, {.time = 200, .alpha = 0.0});
     s.update(100);
     EXPECT_EQ(obj->x, 100);
     EXPECT_DOUBLE_EQ(obj->alpha, 0.5);
@@ -424,8 +425,8 @@ TEST_F(scheduler_transitions, several_transitions_on_one_object_run_together) {
 
 TEST_F(scheduler_transitions, a_completion_may_start_the_next_move_of_the_same_object) {
     s.update(0);
-    s.to(obj, {.time = 100, .x = 100.0, .on_complete = [this] {
-        s.to(obj, {.time = 100, .x = 0.0, .on_complete = count_completion()});
+    s.to(life.ref(), obj, {.time = 100, .x = 100.0, .on_complete = [this] {
+        s.to(life.ref(), obj, {.time = 100, .x = 0.0, .on_complete = count_completion()});
     }});
     s.update(100);
     EXPECT_EQ(obj->x, 100);
@@ -450,7 +451,7 @@ TEST_F(scheduler_transitions, a_removed_object_is_left_alone_and_gets_no_complet
         auto o = parent->make<rect>(1, 1);
         scheduler sched;
         int done = 0;
-        sched.to(o, {.time = 1000, .delay = 100, .x = 100.0, .on_complete = [&] { ++done; }});
+        sched.to(life.ref(), o, {.time = 1000, .delay = 100, .x = 100.0, .on_complete = [&] { ++done; }});
         for (int64_t t = 0; t < r.remove_at; t += 50) sched.update(t);
         if (r.whole_parent) parent->remove_self();
         else o->remove_self();
@@ -466,8 +467,8 @@ TEST_F(scheduler_transitions, a_destroyed_object_or_a_gone_owner_drops_the_trans
     auto loose = std::make_shared<rect>(1, 1);
     auto owner = std::make_shared<int>(0);
     s.update(0);
-    s.to(loose, {.time = 100, .x = 5.0, .on_complete = count_completion()});
-    s.to(obj, {.time = 100, .y = 5.0, .on_complete = count_completion(), .owner = owner});
+    s.to(life.ref(), loose, {.time = 100, .x = 5.0, .on_complete = count_completion()});
+    s.to(owner, obj, {.time = 100, .y = 5.0, .on_complete = count_completion()});
     s.update(50);
     loose.reset();
     owner.reset();
@@ -480,15 +481,15 @@ TEST_F(scheduler_transitions, a_destroyed_object_or_a_gone_owner_drops_the_trans
 
 TEST_F(scheduler_transitions, a_removed_object_gets_no_transition) {
     obj->remove_self();
-    EXPECT_EQ(s.to(obj, {.x = 5.0}), 0u);
-    EXPECT_EQ(s.from(obj, {.x = 5.0}), 0u);
-    EXPECT_EQ(s.to(nullptr, {.x = 5.0}), 0u);
+    EXPECT_EQ(s.to(life.ref(), obj, {.x = 5.0}), 0u);
+    EXPECT_EQ(s.from(life.ref(), obj, {.x = 5.0}), 0u);
+    EXPECT_EQ(s.to(life.ref(), nullptr, {.x = 5.0}), 0u);
     EXPECT_EQ(obj->x, 0);
 }
 
 TEST_F(scheduler_transitions, a_cancelled_transition_stops_where_it_is_without_completion) {
     s.update(0);
-    auto id = s.to(obj, {.time = 100, .x = 100.0, .on_complete = count_completion()});
+    auto id = s.to(life.ref(), obj, {.time = 100, .x = 100.0, .on_complete = count_completion()});
     s.update(50);
     EXPECT_TRUE(s.cancel_transition(id));
     EXPECT_FALSE(s.cancel_transition(id));
@@ -501,12 +502,12 @@ TEST_F(scheduler_transitions, cancel_by_object_and_by_owner_take_only_theirs) {
     auto other = root->make<rect>(1, 1);
     auto owner = std::make_shared<int>(0);
     s.update(0);
-    s.to(obj, {.time = 100, .x = 10.0});
-    s.to(obj, {.time = 100, .y = 10.0});
-    s.to(other, {.time = 100, .x = 10.0, .owner = owner});
-    s.to(other, {.time = 100, .y = 10.0});
-    s.after(50, record("owned"), 1, owner);
-    s.after(50, record("free"));
+    s.to(life.ref(), obj, {.time = 100, .x = 10.0});
+    s.to(life.ref(), obj, {.time = 100, .y = 10.0});
+    s.to(owner, other, {.time = 100, .x = 10.0});
+    s.to(life.ref(), other, {.time = 100, .y = 10.0});
+    s.after(owner, 50, record("owned"));
+    s.after(life.ref(), 50, record("free"));
 
     s.cancel_transitions_of(obj.get());
     s.cancel_owned_by(owner.get());
@@ -523,12 +524,12 @@ TEST_F(scheduler_transitions, a_completion_may_remove_or_cancel_what_comes_after
     auto other = root->make<rect>(1, 1);
     s.update(0);
     transition_id later = 0;
-    s.to(obj, {.time = 100, .x = 10.0, .on_complete = [&] {
+    s.to(life.ref(), obj, {.time = 100, .x = 10.0, .on_complete = [&] {
         other->remove_self();
         s.cancel_transition(later);
     }});
-    later = s.to(obj, {.time = 100, .y = 10.0, .on_complete = count_completion()});
-    s.to(other, {.time = 100, .x = 10.0, .on_complete = count_completion()});
+    later = s.to(life.ref(), obj, {.time = 100, .y = 10.0, .on_complete = count_completion()});
+    s.to(life.ref(), other, {.time = 100, .x = 10.0, .on_complete = count_completion()});
     s.update(100);
     EXPECT_EQ(obj->y, 0);
     EXPECT_EQ(other->x, 0);
@@ -538,8 +539,8 @@ TEST_F(scheduler_transitions, a_completion_may_remove_or_cancel_what_comes_after
 TEST_F(scheduler_transitions, a_throwing_completion_does_not_stop_the_others) {
     auto other = root->make<rect>(1, 1);
     s.update(0);
-    s.to(obj, {.time = 100, .x = 10.0, .on_complete = [] { throw std::runtime_error("bad end"); }});
-    s.to(other, {.time = 100, .x = 10.0, .on_complete = count_completion()});
+    s.to(life.ref(), obj, {.time = 100, .x = 10.0, .on_complete = [] { throw std::runtime_error("bad end"); }});
+    s.to(life.ref(), other, {.time = 100, .x = 10.0, .on_complete = count_completion()});
     ::testing::internal::CaptureStderr();
     s.update(100);
     std::string err = ::testing::internal::GetCapturedStderr();

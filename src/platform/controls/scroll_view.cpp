@@ -119,7 +119,9 @@ void scroll_view::animate_to(double to_x, double to_y, int64_t time_ms, easing_f
 // while one runs, and goes away once none does (or with the view: the view holds it).
 void scroll_view::watch_frames() {
     if (_frame_listener) return;
-    _frame_listener = _eng.runtime().listen("enterFrame", [this](event&) {
+    _frame_listener = _eng.runtime().listen("enterFrame", [this, self = weak_from_this()](event&) {
+        auto keep = self.lock();  // who hears of the move may let go of the view
+        if (!keep) return false;
         if (!removed()) content_moved();
         if (removed() || !_moving) _frame_listener.reset();
         return false;

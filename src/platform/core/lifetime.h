@@ -7,7 +7,8 @@
 //         ...
 //         platform::lifetime _life;  // last
 //     };
-//     timers.after(_life.ref(), 300, _life.guard([this] { close(); }));
+//     timers.after(_life.ref(), 300, [this] { close(); });  // dropped with the popup
+//     sound.play(clip, _life.guard([this](const platform::play_end&) { ended(); }));
 //     bus.add_listener("tap", _life.guard_or(false, [this](platform::event& e) { return tap(e); }));
 //
 // A lifetime belongs to one object: copying or moving the object gives the new object a
