@@ -1,0 +1,169 @@
+#pragma once
+// The maker's server on loopback for the game played headless: it answers the app request
+// with the ad data a test gives, whose img_base points back at it, and serves the ad
+// pictures by name. The game's clock waits for the loopback's answers, so a download takes no
+// game time, as on a fast network.
+#include "kobaltix/core/mod_data.h"
+#include "platform/services/http.h"
+#include "support/game_driver.h"
+#include "support/loopback_server.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace ads_e2e {
+
+using json = nlohmann::json;
+
+inline std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A picture the art tools made for a sample app.
+inline std::string shipped_picture(const std::string& gametype, const std::string& name) {
+    return read_bytes(std::string(KX_SOURCE_DIR) + "/apps/" + gametype + "/kobaltix_app/ads/images/" + name);
+}
+
+// The real HTTP client, counting the requests that have not called back yet.
+class counting_http : public platform::http_client {
+public:
+    counting_http(platform::engine& eng)
+        : _inner(std::make_unique<platform::curl_http_client>([&eng](std::function<void()> fn) { eng.post(std::move(fn)); })) {}
+    platform::http_handle request(platform::http_request req, platform::http_completion done) override {
+        ++*_open;
+        std::weak_ptr<int> open = _open;
+        return _inner->request(std::move(req), [open, done = std::move(done)](const platform::http_response& r) {
+            if (auto n = open.lock()) --*n;
+            done(r);
+        });
+    }
+    bool cancel(platform::http_handle handle) override {
+        bool dropped = _inner->cancel(handle);
+        if (dropped) --*_open;
+        return dropped;
+    }
+    int open() const { return *_open; }
+
+private:
+    std::shared_ptr<int> _open = std::make_shared<int>(0);
+    std::unique_ptr<platform::curl_http_client> _inner;
+};
+
+// One record of a house list with open dates.
+inline json house(const std::string& method, int adid, const std::string& aid, const std::string& img, int w, int h,
+                  json extra = json::object()) {
+    json r = {{"ad_method", method}, {"adid", adid},  {"aid", aid},     {"priority", 1},
+              {"img", img},          {"width", w},    {"height", h},    {"begin_date", "0000-00-00 00:00:00"},
+              {"end_date", "0000-00-00 00:00:00"}};
+    r.update(extra);
+    return r;
+}
+
+class ad_server {
+public:
+    // ads: the ad data of the reply, img_base set to this server; pictures: name below
+    // img_base -> bytes. Neither changes once the server answers.
+    void serve(json ads, std::map<std::string, std::string> pictures) {
+        ads["img_base"] = base() + "/img/";
+        std::string reply = json{{"ads", std::move(ads)}}.dump();
+        http.on([reply, pictures = std::move(pictures)](const httplib::Request& req, httplib::Response& res) {
+            if (req.method == "POST" && req.path == "/a/") {
+                res.set_content(reply, "application/json");
+                return;
+            }
+            const std::string prefix = "/img/";
+            if (req.method == "GET" && req.path.rfind(prefix, 0) == 0) {
+                auto it = pictures.find(req.path.substr(prefix.size()));
+                if (it != pictures.end()) {
+                    res.set_content(it->second, "image/png");
+                    return;
+                }
+            }
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+    }
+    std::string base() const { return http.base(); }
+    int gets_of(const std::string& name) {
+        int n = 0;
+        for (const auto& r : http.requests()) n += r.method == "GET" && r.path == "/img/" + name;
+        return n;
+    }
+
+    // Points the game at this server (as --server does) and lets its clock wait for the answers.
+    void attach(test::game_driver& game) {
+        game.before_start = [this](platform::engine& eng) {
+            eng.settings["server"] = base();
+            auto client = std::make_unique<counting_http>(eng);
+            _client = client.get();
+            eng.set_http(std::move(client));
+        };
+        game.advance_by = [this, &game](int64_t ms) {
+            auto& eng = game.eng();
+            for (int64_t left = ms; left > 0; left -= step_ms) {
+                wait_for_answers(eng);
+                eng.advance(std::min(left, step_ms));
+            }
+        };
+    }
+    // Waits, in real time, until every request in flight has called back.
+    void wait_for_answers(platform::engine& eng) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (_client && _client->open() > 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            eng.frame();
+        }
+    }
+
+    test::loopback_server http;
+
+private:
+    static constexpr int64_t step_ms = 20;
+    counting_http* _client = nullptr;
+};
+
+// The game has the server's reply once the ad data's img_base is the server's.
+inline bool has_reply(test::game_driver& game, const ad_server& server, int64_t timeout_ms = 8000) {
+    return game.wait_for(
+        [&] {
+            auto base = game.modules().get<kx::mod_data>().get("ads", "img_base");
+            return base.is_string() && base.get<std::string>() == server.base() + "/img/";
+        },
+        timeout_ms);
+}
+
+// The mean colour of a rectangle of a picture file, in 0..255 per channel.
+inline std::optional<std::array<double, 3>> mean_colour(const std::string& path, int x0, int y0, int x1, int y1) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return std::nullopt;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return std::nullopt;
+    x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(s->w, x1), y1 = std::min(s->h, y1);
+    std::array<double, 3> sum{0, 0, 0};
+    double n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            ++n;
+        }
+    SDL_FreeSurface(s);
+    if (n == 0) return std::nullopt;
+    for (auto& c : sum) c /= n;
+    return sum;
+}
+
+}  // namespace ads_e2e
