@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -36,28 +37,30 @@ inline std::string shipped_picture(const std::string& gametype, const std::strin
     return read_bytes(std::string(KX_SOURCE_DIR) + "/apps/" + gametype + "/kobaltix_app/ads/images/" + name);
 }
 
-// The real HTTP client, counting the requests that have not called back yet.
+// The real HTTP client, counting the requests whose answer has not reached the loop's
+// queue yet (the worker hands every answer over through the poster given here).
 class counting_http : public platform::http_client {
 public:
-    counting_http(platform::engine& eng)
-        : _inner(std::make_unique<platform::curl_http_client>([&eng](std::function<void()> fn) { eng.post(std::move(fn)); })) {}
+    explicit counting_http(platform::engine& eng)
+        : _inner(std::make_unique<platform::curl_http_client>([&eng, handed = _handed](std::function<void()> fn) {
+              eng.post(std::move(fn));
+              ++*handed;
+          })) {}
     platform::http_handle request(platform::http_request req, platform::http_completion done) override {
-        ++*_open;
-        std::weak_ptr<int> open = _open;
-        return _inner->request(std::move(req), [open, done = std::move(done)](const platform::http_response& r) {
-            if (auto n = open.lock()) --*n;
-            done(r);
-        });
+        ++_asked;
+        return _inner->request(std::move(req), std::move(done));
     }
     bool cancel(platform::http_handle handle) override {
+        // A dropped request hands nothing over.
         bool dropped = _inner->cancel(handle);
-        if (dropped) --*_open;
+        if (dropped) ++*_handed;
         return dropped;
     }
-    int open() const { return *_open; }
+    bool all_answered() const { return *_handed >= _asked; }
 
 private:
-    std::shared_ptr<int> _open = std::make_shared<int>(0);
+    int _asked = 0;
+    std::shared_ptr<std::atomic<int>> _handed = std::make_shared<std::atomic<int>>(0);
     std::unique_ptr<platform::curl_http_client> _inner;
 };
 
@@ -113,18 +116,17 @@ public:
         game.advance_by = [this, &game](int64_t ms) {
             auto& eng = game.eng();
             for (int64_t left = ms; left > 0; left -= step_ms) {
-                wait_for_answers(eng);
+                wait_for_answers();
                 eng.advance(std::min(left, step_ms));
             }
         };
     }
-    // Waits, in real time, until every request in flight has called back.
-    void wait_for_answers(platform::engine& eng) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (_client && _client->open() > 0 && std::chrono::steady_clock::now() < until) {
+    // Waits, in real time, until every request sent has its answer queued for the loop;
+    // the next frame runs it.
+    void wait_for_answers() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (_client && !_client->all_answered() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            eng.frame();
-        }
     }
 
     test::loopback_server http;
