@@ -146,6 +146,15 @@ inline bool has_reply(test::game_driver& game, const ad_server& server, int64_t 
         timeout_ms);
 }
 
+// The picture a house ad's group shows, wherever the cache put it.
+inline const platform::image* picture_in(const platform::display_object* o) {
+    if (auto* img = dynamic_cast<const platform::image*>(o)) return img;
+    if (auto* g = dynamic_cast<const platform::group*>(o))
+        for (auto& c : g->children())
+            if (auto* img = picture_in(c.get())) return img;
+    return nullptr;
+}
+
 // The mean colour of a rectangle of a picture file, in 0..255 per channel.
 inline std::optional<std::array<double, 3>> mean_colour(const std::string& path, int x0, int y0, int x1, int y1) {
     SDL_Surface* raw = IMG_Load(path.c_str());

@@ -14,14 +14,6 @@ namespace {
 
 using namespace ads_e2e;
 
-const platform::image* picture_in(const platform::display_object* o) {
-    if (auto* img = dynamic_cast<const platform::image*>(o)) return img;
-    if (auto* g = dynamic_cast<const platform::group*>(o))
-        for (auto& c : g->children())
-            if (auto* img = picture_in(c.get())) return img;
-    return nullptr;
-}
-
 // The file name of the picture a house ad's group shows; "" when it shows none.
 std::string drawn(test::game_driver& game, const std::string& id) {
     auto* p = picture_in(game.find(id));

@@ -6,6 +6,7 @@
 // Also the start-up's resume chain with the shipped ad data.
 #include "game/ad_server_world.h"
 #include "game/config.h"
+#include "game/play_world.h"
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/core/values.h"
 #include "platform/core/renderer.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using namespace ads_e2e;
+using play_test::inside;
 
 struct area {
     const char* name;
@@ -29,13 +31,6 @@ struct area {
 void PrintTo(const area& a, std::ostream* os) { *os << a.name; }
 
 platform::box no_box() { return {1, 1, 0, 0}; }
-
-testing::AssertionResult inside(const platform::box& b, double w, double h, const std::string& what) {
-    if (b.empty()) return testing::AssertionFailure() << what << " is missing";
-    if (b.x_min >= -0.5 && b.y_min >= -0.5 && b.x_max <= w + 0.5 && b.y_max <= h + 0.5) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << what << " reaches out of the " << w << " x " << h << " area: ("
-                                       << b.x_min << ", " << b.y_min << ") - (" << b.x_max << ", " << b.y_max << ")";
-}
 
 testing::AssertionResult apart(const platform::box& a, const platform::box& b, const std::string& what) {
     // Touching edges are apart; half a unit is rounding.
@@ -66,15 +61,6 @@ void place(test::game_driver& game, const area& a) {
 platform::box box_of(test::game_driver& game, const std::string& id) {
     auto* o = game.find(id);
     return o ? o->content_bounds() : no_box();
-}
-
-// The picture a house ad's group shows, wherever the cache put it.
-const platform::image* picture_in(const platform::display_object* o) {
-    if (auto* img = dynamic_cast<const platform::image*>(o)) return img;
-    if (auto* g = dynamic_cast<const platform::group*>(o))
-        for (auto& c : g->children())
-            if (auto* img = picture_in(c.get())) return img;
-    return nullptr;
 }
 
 // Draws what is shown into render_shots/<name>.png; empty when that failed.
