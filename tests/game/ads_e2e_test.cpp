@@ -162,6 +162,13 @@ TEST_P(ads_e2e_fixture, house_banner_and_full_screen_ad_from_the_server_on_the_g
             << "level end " << round << " did not reach the full-screen slot with \"levelend\"";
         if (round < every) {
             EXPECT_FALSE(game.find("kx_screen_sko")) << "a full-screen ad at level end " << round;
+            // The popup has the banner too, below its bottom buttons.
+            auto* popup_banner = picture_in(game.find("kx_banner_bko"));
+            EXPECT_TRUE(popup_banner) << "no banner under the round-complete popup";
+            for (const char* id : {"btn_continue", "btn_continue_big", "btn_continue_small", "btn_share", "btn_rate"}) {
+                if (!popup_banner) break;
+                EXPECT_TRUE(apart(box_of(game, id), popup_banner->content_bounds(), tag + ": the banner over " + id));
+            }
             ASSERT_TRUE(game.close_complete());
             ASSERT_TRUE(game.wait_for_keys());
         }
