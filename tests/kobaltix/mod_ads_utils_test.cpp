@@ -273,10 +273,11 @@ TEST(ads_bad_input, records_of_the_wrong_shape_are_filtered_and_picked_where_the
     std::vector<json> kept;
     std::vector<kx::ad_record> records = ads.get_ad_records("banner");
     for (const auto& r : records) kept.push_back(r.adid);
-    // Dates are compared as texts: "tomorrow" sorts after every date, "1999" before.
+    // A date not in the server's form ("tomorrow", "1999", a number) leaves its record out:
+    // compared as text it would open or close the window by the order of its letters.
     // Highest priority first; a priority that is no usable number counts as 0.
-    EXPECT_EQ(kept, (std::vector<json>{"no_img", "bad_size", "numeric_dates", json{{"nested", true}},
-                                       "text_priority", "huge", "negative"}));
+    EXPECT_EQ(kept, (std::vector<json>{"no_img", "bad_size", json{{"nested", true}}, "text_priority", "huge",
+                                       "negative"}));
     for (int i = 0; i < 50; ++i) {
         auto pick = e.utils().get_random_ad(records);
         ASSERT_TRUE(pick);

@@ -52,14 +52,20 @@ public:
     game_driver(const game_driver&) = delete;
     game_driver& operator=(const game_driver&) = delete;
 
+    // The phone the game runs on and the content area it lays itself out in.
+    platform::device_profile device;
+    platform::engine_config area;
+    // Runs on each new engine before the game starts: settings (the server's address), services.
+    std::function<void(platform::engine&)> before_start;
+
     // Launches the game and lets its start-up settle (the main menu is up afterwards).
     void start(int64_t settle_ms = 200) {
         stop();
         std::string src = KX_SOURCE_DIR;
         _eng = std::make_unique<platform::engine>(
             std::make_unique<platform::virtual_clock>(),
-            platform::file_system({src + "/apps/" + _gametype, src + "/assets"}, _data_dir),
-            platform::device_profile{});
+            platform::file_system({src + "/apps/" + _gametype, src + "/assets"}, _data_dir), device, area);
+        if (before_start) before_start(*_eng);
         _app = std::make_unique<game::main_app>(*_eng);
         _app->start();
         _eng->system_event("applicationStart");

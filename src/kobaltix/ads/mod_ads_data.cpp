@@ -6,7 +6,10 @@
 #include "kobaltix/core/values.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <ctime>
+#include <map>
 
 namespace kx {
 
@@ -43,6 +46,44 @@ const char* rating_method(const std::string& kind) {
     if (kind == "rate") return "rrw";
     if (kind == "task") return "trw";
     return nullptr;
+}
+
+// The server's date form "%Y-%m-%d %H:%M:%S". Dates are compared as texts, so anything
+// else would open or close a window by the order of its letters.
+bool is_date_text(const nlohmann::json& v) {
+    if (!v.is_string()) return false;
+    const std::string& d = v.get_ref<const std::string&>();
+    if (d.size() != 19) return false;
+    for (size_t i = 0; i < d.size(); ++i) {
+        char want = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : '0';
+        if (want == '0' ? !std::isdigit(static_cast<unsigned char>(d[i])) : d[i] != want) return false;
+    }
+    return true;
+}
+
+// Why a record of the server's list can never be offered as it is; nullptr when it can.
+// A missing date is an open side; a house banner or full-screen ad needs its picture and
+// the size it is laid out by.
+const char* unusable(const nlohmann::json& r, const std::string& list) {
+    if (!r.is_object()) return "no record";
+    for (const char* key : {"begin_date", "end_date"}) {
+        const nlohmann::json& d = field(r, key);
+        if (!d.is_null() && !is_date_text(d)) return "a date that is no date";
+    }
+    std::string method = text_of(r, "ad_method");
+    if ((list == "banner" && method == "bko") || (list == "screen" && method == "sko")) {
+        if (text_of(r, "img").empty()) return "a house ad with no picture";
+        if (number_or(field(r, "width")) <= 0 || number_or(field(r, "height")) <= 0) return "a house ad with no size";
+    }
+    return nullptr;
+}
+
+// A weight the pick can use: absent, or a whole number of 0 or more (numeric text counts).
+bool usable_priority(const nlohmann::json& r) {
+    const nlohmann::json& p = field(r, "priority");
+    if (p.is_null()) return true;
+    auto n = to_number(p);
+    return n && *n >= 0 && *n == std::trunc(*n);
 }
 
 }  // namespace
@@ -125,14 +166,32 @@ void mod_ads_data::set_ads_data(nlohmann::json data) {
             data.erase(name);
             continue;
         }
-        list.erase(std::remove_if(list.begin(), list.end(), [](const nlohmann::json& r) { return !r.is_object(); }),
-                   list.end());
+        leave_out_unusable(name, list);
         sort_by_priority(list);
     }
     c_settings* ads = _data.section(section_name);
     if (!ads) return;
     ads->set_all(std::move(data));
     if (!ads->save()) _log.error("set_ads_data: could not save the ad data");
+}
+
+void mod_ads_data::leave_out_unusable(const std::string& name, nlohmann::json& list) {
+    // One line for each reason, however long the list: a bad list must not flood the log.
+    std::map<std::string, int> left_out;
+    int odd_weights = 0;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const nlohmann::json& r) {
+                                  if (const char* why = unusable(r, name)) {
+                                      ++left_out[why];
+                                      return true;
+                                  }
+                                  if (!usable_priority(r)) ++odd_weights;
+                                  return false;
+                              }),
+               list.end());
+    for (const auto& [why, count] : left_out) _log.error("set_ads_data: records left out", name, why, count);
+    if (odd_weights > 0)
+        _log.error("set_ads_data: a priority that is no whole number of 0 or more never wins a pick", name, odd_weights);
 }
 
 std::optional<nlohmann::json> mod_ads_data::get_ad_list(const std::string& kind) const {

@@ -64,8 +64,9 @@ public:
 
     // The server's ad data replaces the section whole and is saved. Each list it carries is
     // sorted by priority, highest first; a list member that is no list is left out (the
-    // shipped list answers for it), and entries that are no records are dropped. Anything
-    // but an object changes nothing.
+    // shipped list answers for it). Entries that can never be offered are dropped and
+    // logged: no records, dates not in the server's form, house banners and full-screen ads
+    // without a picture or a size. Anything but an object changes nothing.
     void set_ads_data(nlohmann::json data);
     // A copy of the list (saved, else shipped), filtered, that belongs to the caller;
     // nothing when neither has it.
@@ -83,6 +84,8 @@ public:
     static void sort_by_priority(nlohmann::json& list);
 
 private:
+    void leave_out_unusable(const std::string& name, nlohmann::json& list);
+
     platform::engine& _engine;
     mod_data& _data;
     log& _log;
