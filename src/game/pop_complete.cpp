@@ -263,7 +263,7 @@ void pop_complete::ask_level_end() {
     // through the live guess scene, never through this popup.
     kx::registry* reg = &_reg;
     _eng.timers().after(
-        level_end_delay_ms,
+        game_owner(), level_end_delay_ms,
         [reg] {
             auto* guess = scn_guess::find(*reg);
             auto* k = reg->bound_as<kx::kobaltix_public>("kobaltix");
@@ -277,8 +277,7 @@ void pop_complete::ask_level_end() {
                 if (again && facade) facade->show_rate_mssage_screen_ad(*again, "levelend");
             };
             k->show_rate_levelend_use(*guess, "usehint", params);
-        },
-        1, game_owner());
+        });
 }
 
 void pop_complete::show_beat() {

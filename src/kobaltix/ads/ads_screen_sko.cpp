@@ -70,14 +70,13 @@ void ads_screen_sko::show(const ad_record& record, const std::string& tag, const
 
     _engine.timers().cancel(_screen_show_timeout);
     _screen_show_timeout = _engine.timers().after(
-        show_timeout_ms,
+        _self, show_timeout_ms,
         [self, serial] {
             auto alive = self.lock();
             if (!alive) return;
             ads_screen_sko& me = **alive;
             if (me._serial == serial && me._show && !me._show_out) me.hide();
-        },
-        1, _self);
+        });
 }
 
 void ads_screen_sko::on_ready(uint64_t serial) {
@@ -102,8 +101,7 @@ void ads_screen_sko::on_ready(uint64_t serial) {
     grow.time = animation_ms;
     grow.alpha = 1;
     grow.x_scale = grow.y_scale = 1;
-    grow.owner = _self;
-    _show_ani = _engine.timers().to(_ad_image_group, std::move(grow));
+    _show_ani = _engine.timers().to(_self, _ad_image_group, std::move(grow));
     count_show();
 }
 
@@ -164,7 +162,6 @@ void ads_screen_sko::hide() {
     shrink.y = _engine.content_height() / 2;
     shrink.alpha = 0;
     shrink.x_scale = shrink.y_scale = 0.001;
-    shrink.owner = _self;
     std::weak_ptr<platform::group> closing = _ad_group;
     std::weak_ptr<ads_screen_sko*> self = _self;
     shrink.on_complete = [self, closing] {
@@ -173,7 +170,7 @@ void ads_screen_sko::hide() {
         group->remove_self();
         if (auto alive = self.lock(); alive && (*alive)->_ad_group == group) (*alive)->_ad_group.reset();
     };
-    if (_ad_group) _hide_ani = _engine.timers().to(_ad_group, std::move(shrink));
+    if (_ad_group) _hide_ani = _engine.timers().to(_self, _ad_group, std::move(shrink));
 
     // The state is clear before anyone hears of the close, so a listener may show the next ad.
     ad_params params = _params;

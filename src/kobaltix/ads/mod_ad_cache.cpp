@@ -139,14 +139,11 @@ void mod_ad_cache::cache_ad_image(const std::string& img, std::function<void(boo
 void mod_ad_cache::impl::after(int64_t ms, std::weak_ptr<const void> owner, std::function<void()> fn) {
     auto id = std::make_shared<platform::timer_id>(0);
     std::weak_ptr<int> live = alive;
-    *id = eng.timers().after(
-        ms,
-        [this, live, id, fn = std::move(fn)] {
-            if (!live.lock()) return;
-            timers.erase(*id);
-            fn();
-        },
-        1, std::move(owner));
+    *id = eng.timers().after(owner, ms, [this, live, id, fn = std::move(fn)] {
+        if (!live.lock()) return;
+        timers.erase(*id);
+        fn();
+    });
     timers.insert(*id);
 }
 

@@ -91,8 +91,8 @@ void mod_ad_screen::screen_timer_begin() {
     if (_impl->curtimer) timers.cancel(*_impl->curtimer);
     double seconds = number_or(_impl->data.get("appparams", "as_timer"));
     if (seconds <= 0) return;
-    _impl->curtimer = timers.after(
-        static_cast<int64_t>(seconds * 1000), [this] { show(nullptr, timer_tag, {}); }, 1, _impl->alive);
+    _impl->curtimer = timers.after(_impl->alive, static_cast<int64_t>(seconds * 1000),
+                                   [this] { show(nullptr, timer_tag, {}); });
 }
 
 void mod_ad_screen::screen_timer_cancel() {

@@ -49,10 +49,6 @@ bool scheduler::owner_gone(bool has_owner, const owner_ref& owner) {
 // ---- timers
 
 timer_id scheduler::after(const owner_ref& owner, int64_t delay_ms, std::function<void()> fn, int iterations) {
-    return after(delay_ms, std::move(fn), iterations, owner);
-}
-
-timer_id scheduler::after(int64_t delay_ms, std::function<void()> fn, int iterations, owner_ref owner) {
     if (!fn) return 0;
     timer t;
     t.delay = std::max<int64_t>(0, delay_ms);
@@ -137,14 +133,6 @@ transition_id scheduler::to(const owner_ref& owner, const object_ptr& obj, trans
 
 transition_id scheduler::from(const owner_ref& owner, const object_ptr& obj, transition_params p) {
     p.owner = owner;
-    return add_transition(obj, std::move(p), true);
-}
-
-transition_id scheduler::to(const object_ptr& obj, transition_params p) {
-    return add_transition(obj, std::move(p), false);
-}
-
-transition_id scheduler::from(const object_ptr& obj, transition_params p) {
     return add_transition(obj, std::move(p), true);
 }
 

@@ -34,9 +34,6 @@ public:
     // Calls fn after delay_ms, `iterations` times (0 or less: for ever), each delay_ms apart,
     // for as long as its owner is there. A timer fires at most once per step.
     timer_id after(const owner_ref& owner, int64_t delay_ms, std::function<void()> fn, int iterations = 1);
-    // The form without a required owner, kept while its last callers move to the one above:
-    // a timer given no owner runs for as long as the scheduler.
-    timer_id after(int64_t delay_ms, std::function<void()> fn, int iterations = 1, owner_ref owner = {});
     // All three answer false for an unknown, finished or cancelled timer and do nothing else.
     bool cancel(timer_id id);
     bool pause(timer_id id);
@@ -48,9 +45,6 @@ public:
     transition_id to(const owner_ref& owner, const object_ptr& obj, transition_params p);
     // Sets obj to the values given, then moves it back to the values it had.
     transition_id from(const owner_ref& owner, const object_ptr& obj, transition_params p);
-    // The forms taking their owner, if any, from p.owner; kept while their last callers move.
-    transition_id to(const object_ptr& obj, transition_params p);
-    transition_id from(const object_ptr& obj, transition_params p);
     bool cancel_transition(transition_id id);
     void cancel_transitions_of(const display_object* obj);
     // Timers and transitions whose owner is this object.
