@@ -40,6 +40,7 @@
 #include "kobaltix/dialogs/scene_alert.h"
 #include "kobaltix/core/syscfg.h"
 #include "kobaltix/core/mgr_execute_queue.h"
+#include "kobaltix/tui/ui_focusedframe.h"
 #include "kobaltix/tui/ui_label.h"
 
 namespace kx {
@@ -114,6 +115,7 @@ void register_framework_modules(registry& reg) {
     define_module<mod_share>(reg);
     // Framework widgets and helpers no module of the game loads.
     define_module<mgr_execute_queue>(reg);
+    define_module<ui_focusedframe>(reg);
     define_module<kobaltix_private>(reg);
     define_module<kobaltix_public>(reg, facade_module);
 }
