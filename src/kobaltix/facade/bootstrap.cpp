@@ -42,6 +42,7 @@
 #include "kobaltix/core/mgr_execute_queue.h"
 #include "kobaltix/tui/ui_focusedframe.h"
 #include "kobaltix/tui/ui_label.h"
+#include "kobaltix/tui/ui_slide.h"
 
 namespace kx {
 
@@ -116,6 +117,7 @@ void register_framework_modules(registry& reg) {
     // Framework widgets and helpers no module of the game loads.
     define_module<mgr_execute_queue>(reg);
     define_module<ui_focusedframe>(reg);
+    define_module<ui_slide>(reg);
     define_module<kobaltix_private>(reg);
     define_module<kobaltix_public>(reg, facade_module);
 }
