@@ -199,6 +199,7 @@ TEST_F(tui_gallery, paged_slide_view_takes_a_drag_from_a_button_and_snaps_to_the
         so.view = o;
         so.view.scroll_width = o.width * 3;  // the three pages of gallery_pages.tui
         so.onUIEvent = [&](const kx::page_event& e) { pages.push_back(e.phase + " " + std::to_string(e.x)); };
+        so.debug = true;
         view = env.env.reg->get<kx::ui_slide>().newSlideView(so);
         return view;
     };
@@ -229,6 +230,7 @@ TEST_F(tui_gallery, paged_slide_view_takes_a_drag_from_a_button_and_snaps_to_the
         EXPECT_TRUE(near(s.at(40, 240), {200, 80, 0})) << "page 1";
         EXPECT_TRUE(near(s.at(116, 186), purple)) << "the button on page 1";
         EXPECT_TRUE(near(s.at(330, 240), background)) << "the view clips the pages beside it";
+        EXPECT_GT(s.differing(19, 150, 5, 40, {200, 80, 0}), 10) << "the page boundary the debug switch draws";
     }
 
     // Down on the button, then left by 200: past the drag threshold the view takes the touch.
