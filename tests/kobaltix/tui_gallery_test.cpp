@@ -2,6 +2,7 @@
 // loaded, drawn off screen to a PNG beside the test program (render_shots/), and checked
 // at a few pixels that each kind puts where the layout says. The pictures it uses are made
 // here.
+#include "kobaltix/tui/ui_slide.h"
 #include "platform/core/renderer.h"
 #include "tui_env.h"
 
@@ -51,7 +52,8 @@ protected:
     }
 
     void SetUp() override {
-        for (const char* name : {"gallery.tui", "gallery_inner.tui", "gallery_list.tui"}) {
+        for (const char* name :
+             {"gallery.tui", "gallery_inner.tui", "gallery_list.tui", "gallery_slides.tui", "gallery_pages.tui"}) {
             auto text = kx_test::fw_env::slurp(std::string(KX_TEST_DIR) + "/data/" + name);
             ASSERT_FALSE(text.empty()) << name;
             env.env.write_resource(std::string("res/") + name, text);
@@ -184,6 +186,84 @@ TEST_F(tui_gallery, every_node_kind_is_drawn_where_the_layout_says) {
     EXPECT_GT(s.differing(480, 240, 150, 40, background), 20);  // the caption-only button
     EXPECT_GT(s.differing(40, 560, 200, 150, {0, 140, 140}), 20);  // the nested label
     EXPECT_GT(s.differing(500, 150, 80, 60, background), 0);    // particles above the emitter
+}
+
+// The pages layout is a scroll view whose widget is the paged slide view. A drag that
+// begins on a button of page 1 is handed over to the view, which, released between pages,
+// snaps to the nearer one; the button never fires.
+TEST_F(tui_gallery, paged_slide_view_takes_a_drag_from_a_button_and_snaps_to_the_next_page) {
+    std::vector<std::string> pages;
+    std::shared_ptr<kx::slide_view> view;
+    env.tui().alt_scroll_widget = [&](platform::scroll_view_options o) {
+        kx::slide_view_options so;
+        so.view = o;
+        so.view.scroll_width = o.width * 3;  // the three pages of gallery_pages.tui
+        so.onUIEvent = [&](const kx::page_event& e) { pages.push_back(e.phase + " " + std::to_string(e.x)); };
+        so.debug = true;
+        view = env.env.reg->get<kx::ui_slide>().newSlideView(so);
+        return view;
+    };
+    std::vector<std::string> presses;
+    auto root = env.load("gallery_slides.tui", [&](kx::tui_event& e) {
+        if (e.target && e.target->id == "page_btn" && e.phase == "ended") presses.push_back(e.target->id);
+        return true;
+    });
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(root->find("page_btn"));
+    EXPECT_EQ(view->xPageCount, 3);
+    env.advance(1000);
+    EXPECT_EQ(pages, (std::vector<std::string>{"load 1", "load 2", "unload 3", "changed 1"}));
+
+    auto r = platform::make_sdl_renderer(640, 1136, true, "");
+    ASSERT_NE(r, nullptr);
+    auto& eng = *env.env.eng;
+    auto snap_shot = [&](const std::string& name) {
+        r->draw({eng.stage().get(), eng.native_layer().get(), eng.content_width(), eng.content_height(), {0, 0, 0, 1}});
+        std::string path = test::shots_dir() + "/" + name;
+        EXPECT_TRUE(r->save_png(path));
+        return path;
+    };
+    {
+        shot s(snap_shot("tui_gallery_slides_1.png"));
+        ASSERT_NE(s.s, nullptr);
+        EXPECT_TRUE(near(s.at(40, 240), {200, 80, 0})) << "page 1";
+        EXPECT_TRUE(near(s.at(116, 186), purple)) << "the button on page 1";
+        EXPECT_TRUE(near(s.at(330, 240), background)) << "the view clips the pages beside it";
+        EXPECT_GT(s.differing(19, 150, 5, 40, {200, 80, 0}), 10) << "the page boundary the debug switch draws";
+    }
+
+    // Down on the button, then left by 200: past the drag threshold the view takes the touch.
+    pages.clear();
+    double x0 = 150, y0 = 200;
+    int64_t t = eng.now();
+    env.touch("began", x0, y0);
+    for (int step = 1; step <= 10; ++step) {
+        eng.input().touch("moved", x0 - 20 * step, y0, t + 16 * step);
+    }
+    eng.input().touch("ended", x0 - 200, y0, t + 180);
+    EXPECT_NEAR(view->get_content_position().x, -200, 1e-9);
+    env.advance(450);
+    EXPECT_EQ(view->get_content_position().x, -300);
+    EXPECT_EQ(view->xPageNum, 2);
+    EXPECT_EQ(pages, (std::vector<std::string>{"load 1", "load 2", "load 3", "changed 2"}));
+    EXPECT_TRUE(presses.empty()) << presses.front();
+    {
+        shot s(snap_shot("tui_gallery_slides_2.png"));
+        ASSERT_NE(s.s, nullptr);
+        EXPECT_TRUE(near(s.at(40, 240), {0, 120, 200})) << "page 2";
+        EXPECT_TRUE(near(s.at(300, 240), {0, 120, 200})) << "page 2 fills the view";
+        EXPECT_TRUE(near(s.at(330, 240), background));
+        EXPECT_GT(s.differing(20, 80, 300, 60, {0, 120, 200}), 20) << "its label";
+    }
+
+    // Page by page: the last one, and no further.
+    EXPECT_TRUE(view->canScrollPageDelta(1, 0));
+    view->scrollPageDelta(1, 0, 0);
+    EXPECT_FALSE(view->canScrollPageDelta(1, 0));
+    shot s(snap_shot("tui_gallery_slides_3.png"));
+    ASSERT_NE(s.s, nullptr);
+    EXPECT_TRUE(near(s.at(160, 240), {0, 160, 0})) << "page 3";
 }
 
 }  // namespace

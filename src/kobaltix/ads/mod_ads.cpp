@@ -1,5 +1,8 @@
 #include "kobaltix/ads/mod_ads.h"
 
+#include "kobaltix/ads/ads_admob.h"
+#include "kobaltix/ads/ads_chartboost.h"
+#include "kobaltix/ads/ads_vungle.h"
 #include "kobaltix/ads/mod_ad_banner.h"
 #include "kobaltix/ads/mod_ad_screen.h"
 #include "kobaltix/ads/mod_ads_data.h"
@@ -65,6 +68,9 @@ mod_ads::mod_ads(registry& reg)
       _ads_data(reg.get<mod_ads_data>()), _log(reg.get<log>()), _self(std::make_shared<mod_ads*>(this)) {
     _slots.banner = std::make_shared<own_banner>(reg.get<mod_ad_banner>());
     _slots.screen = std::make_shared<own_screen>(reg.get<mod_ad_screen>());
+    // Loaded for the run though nothing calls them: network ads go through the extension.
+    for (const char* wrapper : {ads_admob::module_name, ads_chartboost::module_name, ads_vungle::module_name})
+        reg.require(wrapper);
 }
 
 mod_ads::~mod_ads() = default;

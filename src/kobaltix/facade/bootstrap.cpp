@@ -18,7 +18,10 @@
 #include "kobaltix/core/mod_appinfo.h"
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/services/mod_action.h"
+#include "kobaltix/ads/ads_admob.h"
 #include "kobaltix/ads/ads_banner_bko.h"
+#include "kobaltix/ads/ads_chartboost.h"
+#include "kobaltix/ads/ads_vungle.h"
 #include "kobaltix/ads/ads_screen_sko.h"
 #include "kobaltix/ads/mod_ad_banner.h"
 #include "kobaltix/ads/mod_ad_cache.h"
@@ -39,7 +42,10 @@
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/dialogs/scene_alert.h"
 #include "kobaltix/core/syscfg.h"
+#include "kobaltix/core/mgr_execute_queue.h"
+#include "kobaltix/tui/ui_focusedframe.h"
 #include "kobaltix/tui/ui_label.h"
+#include "kobaltix/tui/ui_slide.h"
 
 namespace kx {
 
@@ -104,6 +110,9 @@ void register_framework_modules(registry& reg) {
     define_module<mod_ad_banner>(reg);
     define_module<ads_screen_sko>(reg);
     define_module<mod_ad_screen>(reg);
+    define_module<ads_admob>(reg);
+    define_module<ads_chartboost>(reg);
+    define_module<ads_vungle>(reg);
     define_module<mod_ads>(reg, ads_hub_module);
     define_module<mod_ad_scene_helper>(reg);
     // For a game that wants no ads: it binds this as "mod_ads" before the bootstrap.
@@ -111,6 +120,10 @@ void register_framework_modules(registry& reg) {
     define_module<mod_action>(reg);
     define_module<mod_point>(reg);
     define_module<mod_share>(reg);
+    // Framework widgets and helpers no module of the game loads.
+    define_module<mgr_execute_queue>(reg);
+    define_module<ui_focusedframe>(reg);
+    define_module<ui_slide>(reg);
     define_module<kobaltix_private>(reg);
     define_module<kobaltix_public>(reg, facade_module);
 }

@@ -4,10 +4,7 @@
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/core/values.h"
-
-#include <openssl/evp.h>
-
-#include <cstdio>
+#include "kobaltix/services/digest.h"
 
 namespace kx {
 
@@ -55,17 +52,7 @@ std::string mod_api::redeem_url() const { return base_url().empty() ? "" : base_
 std::string mod_api::share_url() const { return base_url().empty() ? "" : base_url() + "/s/"; }
 
 std::string mod_api::signature(const std::string& signing_text, const std::string& url, const std::string& body) {
-    std::string text = signing_text + "\n" + url + "\n" + body;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr)) return {};
-    std::string hex;
-    char buf[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(buf, sizeof buf, "%02x", digest[i]);
-        hex += buf;
-    }
-    return hex;
+    return sha1_hex(signing_text + "\n" + url + "\n" + body);
 }
 
 std::string mod_api::sign(const std::string& url, const std::string& body) const {

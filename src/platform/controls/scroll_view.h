@@ -74,7 +74,9 @@ public:
     double min_x() const;
     double min_y() const;
 
-    void set_listener(listener fn) { _opts.on_event = std::move(fn); }
+    // Virtual: a view that handles its own events first (a paged view) keeps this listener
+    // for after them.
+    virtual void set_listener(listener fn) { _opts.on_event = std::move(fn); }
     void set_bounces(bool on) { _opts.bounces = on; }
     void set_momentum(bool on) { _opts.momentum = on; }
     void set_scroll_directions(bool horizontal, bool vertical);

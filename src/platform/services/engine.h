@@ -2,6 +2,7 @@
 // The loop and the services it steps. One thread runs everything, in this order each
 // frame: input, timers and transitions (with posted completions and frame listeners),
 // pending scene changes, then drawing. Worker threads only post completions.
+#include "platform/services/ads_library.h"
 #include "platform/services/analytics.h"
 #include "platform/services/audio.h"
 #include "platform/core/clock.h"
@@ -62,6 +63,9 @@ public:
     void set_analytics(std::unique_ptr<analytics_service> a) {
         _analytics = a ? std::move(a) : std::make_unique<silent_analytics_service>();
     }
+    // The ad networks' library; the simulator's, which starts none, unless a test puts in a fake.
+    ads_library& ads() { return *_ads; }
+    void set_ads(std::unique_ptr<ads_library> a) { _ads = a ? std::move(a) : std::make_unique<no_ads_library>(); }
     // Local notifications and the share popup / mail composer, which the desktop only records.
     local_notifications& notifications() { return _notifications; }
     share_sheet& shares() { return _share_sheet; }
@@ -175,6 +179,7 @@ private:
     std::unique_ptr<audio_service> _audio = std::make_unique<silent_audio_service>();
     std::unique_ptr<vibration_service> _vibration = std::make_unique<no_motor>();
     std::unique_ptr<analytics_service> _analytics = std::make_unique<silent_analytics_service>();
+    std::unique_ptr<ads_library> _ads = std::make_unique<no_ads_library>();
     local_notifications _notifications;
     share_sheet _share_sheet;
     // After the post queue: its worker posts there until it is joined.
