@@ -4,10 +4,9 @@
 
 #include "alert_env.h"
 #include "platform/core/renderer.h"
+#include "support/screen_shot.h"
 #include "support/text_fit.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -120,37 +119,9 @@ TEST_F(input_prompt_test, any_pasted_bytes_reach_ok_as_utf8) {
 
 // ---- How it looks
 
-struct rgb {
-    int r, g, b;
-};
-
-class shot {
-public:
-    shot(const std::string& path, int density) : _density(density) {
-        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-            _s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~shot() {
-        if (_s) SDL_FreeSurface(_s);
-    }
-    bool ok() const { return _s; }
-    rgb at(double x, double y) const {
-        int px = std::clamp(static_cast<int>(x * _density), 0, _s->w - 1);
-        int py = std::clamp(static_cast<int>(y * _density), 0, _s->h - 1);
-        auto* p = static_cast<const uint8_t*>(_s->pixels) + py * _s->pitch + px * 4;
-        return {p[0], p[1], p[2]};
-    }
-
-private:
-    SDL_Surface* _s = nullptr;
-    int _density;
-};
-
-bool near(rgb a, rgb b, int tol = 12) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-}
+using test::near;
+using test::rgb;
+using shot = test::screen_shot;
 
 struct area_case {
     const char* name;

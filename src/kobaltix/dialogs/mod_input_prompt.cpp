@@ -35,10 +35,15 @@ std::shared_ptr<platform::text> centred_text(const std::string& s, const char* f
 
 // ---- input_prompts
 
+mgr_popup* input_prompts::popups() {
+    // Found when used: a game that brings its own manager must not get the framework's too.
+    if (_reg.is_bound("mgr_popup")) return _reg.bound_as<mgr_popup>("mgr_popup");
+    if (!_reg.is_known(mgr_popup::module_name)) return nullptr;
+    return &_reg.get<mgr_popup>();
+}
+
 void input_prompts::show(prompt_params params) {
-    mgr_popup* popup = nullptr;
-    if (_reg.is_bound("mgr_popup")) popup = _reg.bound_as<mgr_popup>("mgr_popup");
-    else if (_reg.is_known(mgr_popup::module_name)) popup = &_reg.get<mgr_popup>();
+    mgr_popup* popup = popups();
     if (!popup) return;
     int64_t id = _next_id++;
     _waiting[id] = std::move(params);
@@ -64,12 +69,6 @@ prompt_params input_prompts::claim(const nlohmann::json& id) {
 // ---- mod_input_prompt
 
 mod_input_prompt::mod_input_prompt(registry& reg) : _reg(reg) {}
-
-mgr_popup* mod_input_prompt::popups() {
-    if (_reg.is_bound("mgr_popup")) return _reg.bound_as<mgr_popup>("mgr_popup");
-    if (!_reg.is_known(mgr_popup::module_name)) return nullptr;
-    return &_reg.get<mgr_popup>();
-}
 
 void mod_input_prompt::create_scene(scene_event& ev) {
     _params = _reg.get<input_prompts>().claim(field(field(ev.data, "params"), "prompt"));
@@ -138,7 +137,7 @@ bool mod_input_prompt::on_button(platform::event& ev) {
     if (id == "btn_ok") strInputText = inputText ? inputText->getText() : "";
     exitByButtonName = id;
     clearRes();
-    if (auto* popup = popups()) {
+    if (auto* popup = _reg.get<input_prompts>().popups()) {
         popup_options o;
         o.effect = "fade";
         o.time = fade_ms;

@@ -47,6 +47,7 @@ public:
     // Modal, over a background of opacity 0, no effect.
     void show(prompt_params params);
     prompt_params claim(const nlohmann::json& id);
+    mgr_popup* popups();
 
 private:
     registry& _reg;
@@ -78,7 +79,6 @@ protected:
 private:
     void build_buttons(double panel_x, double panel_y);
     bool on_button(platform::event& ev);
-    mgr_popup* popups();
 
     registry& _reg;
     prompt_params _params;
