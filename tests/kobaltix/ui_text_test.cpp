@@ -107,6 +107,13 @@ TEST_F(sim_field_test, shift_stays_on_until_pressed_again_and_colours_its_key) {
     EXPECT_NEAR(kb.shiftKeyBackground()->fill.g, 180 / 255.0, 1e-6);
     press(kb, "a");
     EXPECT_EQ(f->getText(), "ABCa");
+    // Digits and symbols ignore the shift.
+    press(kb, "↑");
+    press(kb, ".?123");
+    press_all(kb, {"1", "!", "#"});
+    EXPECT_EQ(f->getText(), "ABCa1!#");
+    press(kb, "ABC");
+    press(kb, "↑");
     EXPECT_EQ(kb.toString(), "Keyboard [isShifted=false]");
 }
 
@@ -260,6 +267,47 @@ TEST_F(sim_field_test, a_shadowed_label_gives_its_own_text_and_moves_its_outline
         EXPECT_EQ(copy->obj->fill.r, 0.f);
     }
     EXPECT_EQ(label->children().back(), label->obj);  // the label on top
+}
+
+// ---- Picture buttons and holders
+
+TEST_F(sim_field_test, a_picture_button_presses_releases_and_dims_when_disabled) {
+    auto picture = [](double w) {
+        auto r = std::make_shared<platform::rect>(w, 40);
+        return kx::picture_spec{r};
+    };
+    std::vector<std::string> heard;
+    kx::button_params p;
+    p.default_picture = picture(100);
+    p.text = "Go";
+    p.x = 200;
+    p.y = 300;
+    p.id = "btn_go";
+    p.onEvent = [&](const kx::text_button_event& e) {
+        heard.push_back(e.phase + " " + e.id);
+        return true;
+    };
+    auto b = texts().newButton(p);
+    env.eng->stage()->insert(b);
+    EXPECT_EQ(b->label->get_text(), "Go");
+    EXPECT_EQ(b->label->fill.r, 1.f);  // opaque white by default
+    EXPECT_TRUE(env.eng->input().touch("began", 200, 300, env.eng->now()));
+    EXPECT_DOUBLE_EQ(b->x_scale, 1.1);  // no pressed picture: it grows
+    env.eng->input().touch("ended", 200, 300, env.eng->now());
+    EXPECT_DOUBLE_EQ(b->x_scale, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"press btn_go", "release btn_go"}));
+
+    b->setEnabled(false);
+    EXPECT_DOUBLE_EQ(b->default_obj->alpha, 0.5);
+    EXPECT_FALSE(env.eng->input().touch("began", 200, 300, env.eng->now()));
+    env.eng->input().touch("ended", 200, 300, env.eng->now());
+    EXPECT_EQ(heard.size(), 2u);
+    b->setEnabled(true);
+    EXPECT_DOUBLE_EQ(b->default_obj->alpha, 1);
+
+    auto holder = texts().newDisplayObject(picture(30), 5, 6);
+    EXPECT_DOUBLE_EQ(holder->x, 5);
+    EXPECT_EQ(holder->num_children(), 1u);
 }
 
 // ---- Device fields

@@ -223,6 +223,8 @@ private:
 
     registry& _reg;
     platform::engine& _eng;
+    // Buttons hold this weakly: a button kept past the module answers nothing.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace kx
