@@ -15,6 +15,12 @@
 #include "kobaltix/core/log.h"
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/core/registry.h"
+#include "kobaltix/facade/kobaltix_public.h"
+#include "kobaltix/levels/mgr_level.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
 
 namespace game {
 
@@ -105,10 +111,67 @@ void main_app::start() {
     }));
 }
 
+namespace {
+
+std::optional<int> whole_number(const std::string& s) {
+    int v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+bool starts_with(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+}  // namespace
+
 void main_app::on_console_command(platform::event& ev) {
-    if (ev.phase != "backdoor" || !ev.data.value("is_error", false)) return;
+    // Only what the framework did not know is the game's.
+    if (ev.phase != "backdoor" || ev.data.value("is_error", false) != true) return;
     std::string cmd = ev.data.value("type", "");
-    if (cmd == "showlevelup" || cmd == "1a") _modules->get<main_state>(main_state::module_name).showlevelup = true;
+    auto& kobaltix = *_modules->bound_as<kx::kobaltix_public>("kobaltix");
+    auto success = [&](const std::string& title) { _eng.dialogs().show_alert(title, "success", {"OK"}, {}); };
+    if (cmd == "timeshort") {
+        success(cmd);
+        kobaltix.set_app_value("debugnotification", true);
+    } else if (cmd == "rmtimeshort") {
+        success(cmd);
+        kobaltix.set_app_value("debugnotification", nullptr);
+    } else if (cmd == "showlevelup" || cmd == "1a") {
+        success("showlevelup");
+        _modules->get<main_state>(main_state::module_name).showlevelup = true;
+    } else if (starts_with(cmd, "lastlevel")) {
+        success(cmd);
+        kobaltix.set_app_value("backdoorclear", true);
+        jump_to_last_level(cmd.substr(9));
+    } else if (starts_with(cmd, "tolevel")) {
+        success(cmd);
+        jump_to_level(cmd.substr(7));
+    }
+}
+
+// A stage that does not exist or a text that is no number moves nothing.
+void main_app::jump_to_last_level(const std::string& stage_text) {
+    auto stage = whole_number(stage_text);
+    if (!stage) return;
+    auto& game = _modules->get<mgr_game>(mgr_game::module_name);
+    if (auto last = game.get_stage_last_levelid(*stage)) game.set_cur_levelid_of_stage(*stage, *last);
+}
+
+// "2-3" or "2_3": the stage, then the level (stage 1: its id; other stages: its place).
+void main_app::jump_to_level(const std::string& rest) {
+    auto pieces = kx::mod_utils::split_string(rest, rest.find('-') != std::string::npos ? "-" : "_");
+    if (pieces.size() < 2) return;
+    auto stage = whole_number(pieces[0]);
+    auto n = whole_number(pieces[1]);
+    if (!stage || !n) return;
+    auto* ids = _modules->get<kx::mgr_level>().get_stage_levelids(*stage);
+    if (!ids || ids->empty()) return;
+    auto& game = _modules->get<mgr_game>(mgr_game::module_name);
+    if (*stage == 1) {
+        if (std::find(ids->begin(), ids->end(), *n) != ids->end()) game.set_cur_levelid_of_stage(1, *n);
+        return;
+    }
+    if (*n >= 1 && static_cast<size_t>(*n) <= ids->size()) game.set_cur_levelid_of_stage(*stage, (*ids)[*n - 1]);
 }
 
 }  // namespace game

@@ -28,6 +28,8 @@ public:
 
 private:
     void on_console_command(platform::event& ev);
+    void jump_to_last_level(const std::string& stage_text);
+    void jump_to_level(const std::string& rest);
 
     platform::engine& _eng;
     std::unique_ptr<kx::registry> _modules;

@@ -56,6 +56,13 @@ std::string parse_line(const std::string& line, play_step& step) {
         step.arg = rest;
         return {};
     }
+    if (word == "type") {
+        // Everything after the step's name, inner blanks included, is typed.
+        if (rest.empty()) return "type needs the text to type";
+        step.kind = play_step::type;
+        step.arg = rest;
+        return {};
+    }
     if (word == "key") {
         if (rest != "back") return "key knows only 'back'";
         step.kind = play_step::key;

@@ -7,9 +7,9 @@
 namespace sim {
 
 struct play_step {
-    enum kind_t { tap_id, tap_point, tap_text, key, wait, screenshot, dump, quit } kind;
+    enum kind_t { tap_id, tap_point, tap_text, type, key, wait, screenshot, dump, quit } kind;
     int line = 0;
-    std::string arg;  // id, text, key name or file
+    std::string arg;  // id, text, typed text, key name or file
     double x = 0, y = 0;
     int64_t ms = 0;
 };

@@ -19,8 +19,10 @@ std::string usage_text() {
   --quit-after MS      end the run after MS milliseconds of app time
   --screenshot FILE    write a PNG of the last frame when the run ends
   --play SCRIPT        run a script of steps, one a line:
-                         tap ID | tap X Y | tap-text TEXT | key back | wait MS |
+                         tap ID | tap X Y | tap-text TEXT | type TEXT | key back | wait MS |
                          screenshot FILE | dump FILE | quit
+                       (type TEXT types the rest of the line into the text field that has
+                       the keyboard focus, as the desktop's keyboard does in the window)
   --help               this text
 )";
 }

@@ -95,6 +95,11 @@ private:
                 if (!hit) return fail(s, "no shown button showing '" + s.arg + "'");
                 return tap_object(*hit);
             }
+            case play_step::type:
+                // Into the field that has the keyboard focus, as the desktop's keys would.
+                if (!_eng.input().keyboard_focus()) return fail(s, "no text field has the keyboard focus");
+                _eng.queue_text(s.arg);
+                return;
             case play_step::key:
                 _eng.queue_key("back", "down");
                 _eng.queue_key("back", "up");
@@ -275,6 +280,8 @@ bool pass_window_events(platform::engine& eng, platform::renderer& window, bool&
         if (in.kind == k::quit) open = false;
         else if (in.kind == k::touch) eng.queue_touch(in.phase, in.x, in.y);
         else if (in.kind == k::key) eng.queue_key(in.key_name, in.phase);
+        else if (in.kind == k::text) eng.queue_text(in.typed);
+        else if (in.kind == k::edit) eng.queue_text_key(in.key_name);
         else if (in.kind == k::exposed) eng.request_redraw();
         else if (in.kind == k::focus_lost && focused) {
             focused = false;

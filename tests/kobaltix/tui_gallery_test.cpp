@@ -120,8 +120,8 @@ TEST_F(tui_gallery, every_node_kind_is_drawn_where_the_layout_says) {
                            "btn_pic", "btn_frame", "btn_dot", "btn_x9", "btn_text", "lbl_lt", "lbl_wrap", "lbl_bmf",
                            "nested", "inner_lbl", "scroller", "row_1", "corner", "percent"})
         EXPECT_TRUE(root->find(id)) << id;
-    EXPECT_FALSE(root->find("field"));  // no text fields yet
-    env.advance(600);                   // particles out, frames moving
+    EXPECT_TRUE(root->find("field"));
+    env.advance(600);  // particles out, frames moving
 
     auto r = platform::make_sdl_renderer(640, 1136, true, "");
     ASSERT_NE(r, nullptr);

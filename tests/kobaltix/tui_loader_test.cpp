@@ -402,11 +402,16 @@ TEST_F(tui_loader, names_that_leave_the_resource_folder_are_missing) {
     EXPECT_NE(env.error_log().find("leaves its folder"), std::string::npos) << env.error_log();
 }
 
-TEST_F(tui_loader, text_fields_are_left_out_for_now) {
+TEST_F(tui_loader, text_fields_are_built_in_their_box_and_take_the_keyboard) {
     env.layout("t.tui", document({node("inputtext", "field", {{"boxsize", {100, 30}}}), node("group", "next")}));
     auto root = env.load("t.tui");
     ASSERT_TRUE(root);
-    EXPECT_FALSE(root->find("field"));
+    auto field = root->find("field");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(field->tui_content);
+    EXPECT_DOUBLE_EQ(field->tui_content->width, 100);
+    EXPECT_DOUBLE_EQ(field->tui_content->height, 30);
+    EXPECT_EQ(env.env.eng->input().keyboard_focus(), field->obj());
     EXPECT_TRUE(root->find("next"));
 }
 

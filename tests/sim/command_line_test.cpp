@@ -46,14 +46,15 @@ TEST(command_line, mistakes_are_explained) {
     EXPECT_NE(parse({"--colour"}).error.find("unknown option '--colour'"), std::string::npos);
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_NE(sim::usage_text().find("--play SCRIPT"), std::string::npos);
+    EXPECT_NE(sim::usage_text().find("type TEXT"), std::string::npos);
 }
 
 TEST(play_script, every_step_kind_parses) {
     auto s = sim::parse_play_script(
         "# start\n\ntap btn_start\ntap 320 568.5\ntap-text Play now\nkey back\nwait 1500\n"
-        "screenshot out/a.png\ndump out/tree.json\nquit\n");
+        "screenshot out/a.png\ndump out/tree.json\nquit\ntype  spring  sale 2 \n");
     ASSERT_EQ(s.error, "");
-    ASSERT_EQ(s.steps.size(), 8u);
+    ASSERT_EQ(s.steps.size(), 9u);
     using k = sim::play_step;
     EXPECT_EQ(s.steps[0].kind, k::tap_id);
     EXPECT_EQ(s.steps[0].arg, "btn_start");
@@ -66,6 +67,9 @@ TEST(play_script, every_step_kind_parses) {
     EXPECT_EQ(s.steps[5].arg, "out/a.png");
     EXPECT_EQ(s.steps[6].kind, k::dump);
     EXPECT_EQ(s.steps[7].kind, k::quit);
+    // The rest of the line, inner blanks kept.
+    EXPECT_EQ(s.steps[8].kind, k::type);
+    EXPECT_EQ(s.steps[8].arg, "spring  sale 2");
 }
 
 TEST(play_script, a_bad_line_is_named_with_its_number) {
@@ -87,6 +91,7 @@ TEST(play_script, a_bad_line_is_named_with_its_number) {
         {"\n\njump 3", "line 3: unknown step 'jump'"},
         {"screenshot", "line 1: screenshot needs a file name"},
         {"quit now", "line 1: quit takes nothing"},
+        {"type \t ", "line 1: type needs the text to type"},
     };
     for (auto& c : cases) {
         auto s = sim::parse_play_script(c.text);

@@ -58,6 +58,8 @@ TEST_F(sim_fixture, a_script_dumps_and_screenshots_the_main_menu) {
 TEST_F(sim_fixture, bad_scripts_stop_with_the_line_named) {
     EXPECT_EQ(play("wait 10\nfly away\n"), 2);
     EXPECT_EQ(play("tap btn_nothing_here\n"), 1);
+    // No text field has the keyboard on the main menu.
+    EXPECT_EQ(play("wait 300\ntype hello\n"), 1);
     opts.play = dir / "missing-script.txt";
     EXPECT_EQ(sim::run_simulator(opts), 2);
 }

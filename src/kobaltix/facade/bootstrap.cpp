@@ -15,6 +15,7 @@
 #include "kobaltix/dialogs/mgr_tutorial.h"
 #include "kobaltix/tui/mgr_tui_0.h"
 #include "kobaltix/dialogs/mod_alert.h"
+#include "kobaltix/dialogs/mod_input_prompt.h"
 #include "kobaltix/core/mod_appinfo.h"
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/services/mod_action.h"
@@ -39,6 +40,9 @@
 #include "kobaltix/dialogs/mod_busy.h"
 #include "kobaltix/core/mod_random.h"
 #include "kobaltix/services/mod_share.h"
+#include "kobaltix/services/mod_backdoor.h"
+#include "kobaltix/services/mod_fps_overlay.h"
+#include "kobaltix/services/mod_redeem.h"
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/dialogs/scene_alert.h"
 #include "kobaltix/core/syscfg.h"
@@ -46,6 +50,7 @@
 #include "kobaltix/tui/ui_focusedframe.h"
 #include "kobaltix/tui/ui_label.h"
 #include "kobaltix/tui/ui_slide.h"
+#include "kobaltix/tui/ui_text.h"
 
 namespace kx {
 
@@ -87,6 +92,7 @@ void register_framework_modules(registry& reg) {
     define_module<mod_log_event>(reg);
     define_module<mod_api>(reg);
     define_module<ui_label>(reg);
+    define_module<ui_text>(reg);
     define_module<mgr_tui>(reg);
     define_module<mgr_tui_0>(reg);
     define_module<c_timeline>(reg);
@@ -102,6 +108,8 @@ void register_framework_modules(registry& reg) {
     define_module<mod_alert>(reg);
     // A dialog: built afresh at every show and forgotten when it closes.
     define_module<scene_alert>(reg, mod_alert::dialog_name);
+    define_module<input_prompts>(reg);
+    define_module<mod_input_prompt>(reg, input_prompts::dialog_name);
     define_module<mod_iap>(reg);
     define_module<mod_ads_utils>(reg);
     define_module<mod_ads_data>(reg);
@@ -120,6 +128,9 @@ void register_framework_modules(registry& reg) {
     define_module<mod_action>(reg);
     define_module<mod_point>(reg);
     define_module<mod_share>(reg);
+    define_module<mod_fps_overlay>(reg);
+    define_module<mod_backdoor>(reg);
+    define_module<mod_redeem>(reg);
     // Framework widgets and helpers no module of the game loads.
     define_module<mgr_execute_queue>(reg);
     define_module<ui_focusedframe>(reg);

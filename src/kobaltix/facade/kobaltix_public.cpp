@@ -1,5 +1,8 @@
 #include "kobaltix/facade/kobaltix_public.h"
 
+#include "kobaltix/services/mod_backdoor.h"
+#include "kobaltix/services/mod_redeem.h"
+
 #include "kobaltix/core/mod_appinfo.h"
 #include "kobaltix/core/module_names.h"
 #include "kobaltix/core/mod_data.h"
@@ -57,6 +60,12 @@ void kobaltix_public::show_alert(const std::string& title, const std::string& co
                                  std::vector<std::string> buttons, alert_callback onComplete) {
     _reg.get<mod_alert>().show_alert(title, content, std::move(buttons), std::move(onComplete));
 }
+
+void kobaltix_public::dbg_set_back_door_button(platform::display_object& object) {
+    _reg.get<mod_backdoor>().dbg_set_back_door_button(object);
+}
+
+void kobaltix_public::redeem_show() { _reg.get<mod_redeem>().show(); }
 
 nlohmann::json kobaltix_public::get_sys_value(const std::string& key) const { return _data.get("sys", key); }
 

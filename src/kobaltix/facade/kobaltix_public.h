@@ -58,6 +58,11 @@ public:
     void share_app(const std::string& scene_name, const std::string& service, share_callback call_back_func = {});
     bool share_is_available(const std::string& service);
 
+    // The testers' console (mod_backdoor.h): the element whose many quick touches open it.
+    void dbg_set_back_door_button(platform::display_object& object);
+    // The redeem-code prompt (mod_redeem.h); no screen of this game opens it.
+    void redeem_show();
+
     nlohmann::json get_sys_value(const std::string& key) const;
     void set_sys_value(const std::string& key, nlohmann::json value);
     nlohmann::json get_app_value(const std::string& key) const;

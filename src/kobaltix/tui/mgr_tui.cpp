@@ -8,6 +8,7 @@
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/tui/tui_build.h"
 #include "kobaltix/tui/ui_label.h"
+#include "kobaltix/tui/ui_text.h"
 #include "kobaltix/core/values.h"
 
 namespace kx {
@@ -22,6 +23,7 @@ mgr_res& mgr_tui::res() { return _registry.get<mgr_res>(); }
 mod_imagesheet& mgr_tui::sheets() { return _registry.get<mod_imagesheet>(); }
 mgr_lang& mgr_tui::lang() { return _registry.get<mgr_lang>(); }
 ui_label& mgr_tui::labels() { return _registry.get<ui_label>(); }
+ui_text& mgr_tui::text_fields() { return _registry.get<ui_text>(); }
 
 mgr_audio* mgr_tui::audio() {
     // The game may bring its own audio manager under the name.

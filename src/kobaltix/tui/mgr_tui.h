@@ -33,6 +33,7 @@ class mgr_res;
 class mod_imagesheet;
 class mod_utils;
 class ui_label;
+class ui_text;
 
 // The loader of the older layout form, a module of its own.
 class tui_older_loader {
@@ -92,6 +93,7 @@ public:
     mod_imagesheet& sheets();
     mgr_lang& lang();
     ui_label& labels();
+    ui_text& text_fields();
     // Nothing when this build has no audio manager.
     mgr_audio* audio();
 

@@ -9,6 +9,7 @@
 #include "kobaltix/tui/mgr_tui.h"
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/tui/ui_label.h"
+#include "kobaltix/tui/ui_text.h"
 #include "kobaltix/core/values.h"
 
 #include <map>
@@ -291,9 +292,43 @@ tui_node_ptr new_labelbmf(tui_build& b, json& entry, tui_node* parent) {
     return node;
 }
 
-tui_node_ptr new_inputtext(tui_build& b, json& entry, tui_node*) {
-    b.report(entry, "text fields are not available yet; the node is left out");
-    return nullptr;
+// 0 left, 1 centre, anything else right; a numeric text counts as its number.
+std::string field_align_of(const json& v) {
+    auto n = to_number(v);
+    if (!n) return "center";
+    if (*n == 0) return "left";
+    if (*n == 1) return "center";
+    return "right";
+}
+
+std::array<double, 4> colour_255_of(const json& c, std::array<double, 4> fallback) {
+    if (!c.is_array()) return fallback;
+    for (size_t i = 0; i < 4; ++i) fallback[i] = i < c.size() ? number_or(c[i], i == 3 ? 255 : 0) : (i == 3 ? 255 : 0);
+    return fallback;
+}
+
+tui_node_ptr new_inputtext(tui_build& b, json& entry, tui_node* parent) {
+    const json& box = field(entry, "boxsize");
+    tui_layout::extent size = tui_layout::plain_size(box);
+    text_params p;
+    p.bounds = {0, 0, size.width, size.height};
+    p.text = text_or(field(entry, "text"));
+    if (const json& font = field(entry, "font"); font.is_string()) p.font = font.get<std::string>();
+    if (const json& fs = field(entry, "fontsize"); fs.is_number()) p.size = fs;
+    // The older form keeps the field's own white when the entry names no colour.
+    p.textColor = colour_255_of(field(entry, "color"),
+                                b.older ? std::array<double, 4>{255, 255, 255, 255} : std::array<double, 4>{55, 35, 5, 255});
+    p.align = field_align_of(field(entry, "halign"));
+    p.focusKeyboard = field(entry, "focusKeyboard") == true;
+    auto text_field = b.mgr.text_fields().newText(p);
+    auto node = make_node("inputtext", text_field);
+    if (!b.older) node->tui_content = size;
+    assemble(b, node, entry, parent);
+    // The keyboard goes to the new field (the last one built has it). The field itself
+    // gives the focus up when its input is submitted: return on the device's keyboard,
+    // enter on the on-screen one.
+    if (!b.older) b.mgr.engine().input().set_keyboard_focus(text_field.get());
+    return node;
 }
 
 tui_node_ptr new_tui(tui_build& b, json& entry, tui_node* parent) {

@@ -1,6 +1,7 @@
 #include "kobaltix/tui/tui_node.h"
 
 #include "kobaltix/tui/c_timeline.h"
+#include "kobaltix/tui/ui_text.h"
 #include "kobaltix/res/mgr_res.h"
 #include "kobaltix/tui/mgr_tui.h"
 #include "kobaltix/tui/ui_label.h"
@@ -252,9 +253,14 @@ void tui_node::place(const parent_ref& parent) {
     bool hangs = is_origin_kind(tui_type) || tui_type == "scale9sprite";
     obj->anchor_x = hangs ? 0 : a.x;
     obj->anchor_y = hangs ? 0 : 1 - a.y;
-    platform::point p = position_against(tui_pos, parent);
-    obj->x = p.x;
-    obj->y = p.y;
+    move_to(position_against(tui_pos, parent));
+}
+
+void tui_node::move_to(platform::point p) {
+    // A field whose id is "inputtext" moves itself: on a device that is its native field.
+    if (auto* field = dynamic_cast<text_field*>(_obj); field && id == "inputtext") return field->setPos(p.x, p.y);
+    _obj->x = p.x;
+    _obj->y = p.y;
 }
 
 // ---- Placement of the older form
@@ -298,8 +304,7 @@ void tui_node::place_older(const parent_ref& parent) {
         p.x -= up.x;
         p.y -= up.y;
     }
-    _obj->x = p.x;
-    _obj->y = p.y;
+    move_to(p);
 }
 
 void tui_node::tui_updateLayout() { place(layout_parent()); }
@@ -323,12 +328,17 @@ bool tui_node::setText(const nlohmann::json& value) {
         t->set_text(text_or(value));
         return true;
     }
+    if (auto* field = display_as<text_field>()) {
+        field->setText(text_or(value));
+        return true;
+    }
     return false;
 }
 
 std::string tui_node::getText() const {
     if (auto* label = display_as<boxed_label>()) return label->getText();
     if (auto* t = display_as<platform::text>()) return t->get_text();
+    if (auto* field = display_as<text_field>()) return field->getText();
     return {};
 }
 

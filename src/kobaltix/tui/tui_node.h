@@ -184,6 +184,7 @@ private:
     platform::point position_against(const nlohmann::json& pos, const parent_ref& parent) const;
     void place(const parent_ref& parent);
     void place_older(const parent_ref& parent);
+    void move_to(platform::point p);
     platform::point reference_point() const;
     void apply_box(std::optional<tui_layout::extent> box);
     tui_layout::extent screen_size() const;

@@ -65,6 +65,27 @@ display_object* input_router::focus() const {
     return f && !f->removed() ? f.get() : nullptr;
 }
 
+void input_router::set_keyboard_focus(display_object* obj) {
+    _keyboard_focus = obj ? obj->weak_from_this() : object_ref{};
+}
+
+display_object* input_router::keyboard_focus() const {
+    auto f = _keyboard_focus.lock();
+    return f && !f->removed() ? f.get() : nullptr;
+}
+
+bool input_router::text_input(const std::string& text, const std::string& key, int64_t time) {
+    auto f = _keyboard_focus.lock();
+    if (!f || f->removed()) return false;
+    event ev;
+    ev.name = "textInput";
+    ev.time = time;
+    ev.target = f.get();
+    if (key.empty()) ev.data["text"] = text;
+    else ev.data["key"] = key;
+    return f->dispatch(ev);
+}
+
 bool input_router::deliver(event& ev, const std::vector<object_ptr>& targets) {
     for (auto& t : targets) {
         if (t->removed()) continue;

@@ -23,6 +23,14 @@ public:
     void set_focus(display_object* obj);
     display_object* focus() const;
 
+    // The object the keyboard types into (a text field); nullptr: none. Held weakly, so a
+    // field that goes takes the focus with it.
+    void set_keyboard_focus(display_object* obj);
+    display_object* keyboard_focus() const;
+    // Typed text ("textInput" with data.text) or an editing key ("textInput" with data.key
+    // "backspace" or "return") for the keyboard focus; true when it consumed it.
+    bool text_input(const std::string& text, const std::string& key, int64_t time);
+
     // Objects under a content point that can take a touch, top-most first.
     std::vector<object_ptr> hit_list(double x, double y) const;
 
@@ -33,6 +41,7 @@ private:
     bool deliver(event& ev, const std::vector<object_ptr>& targets);
     std::vector<std::shared_ptr<group>> _roots;
     object_ref _focus;
+    object_ref _keyboard_focus;
     bool _down = false;
     double _x0 = 0, _y0 = 0;
 };

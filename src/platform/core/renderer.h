@@ -21,15 +21,21 @@ public:
     virtual void draw(const frame_view& view) = 0;
     // The last frame drawn, as a PNG file. False when nothing was drawn or the write failed.
     [[nodiscard]] virtual bool save_png(const std::string& path) = 0;
+    // Bytes of the textures (and decoded pictures) the renderer holds now; 0 for one that
+    // holds none.
+    virtual size_t texture_bytes() const { return 0; }
 };
 
 // What the window reports back to the loop between frames.
 struct window_input {
     // exposed: the window shows what it showed before no more (uncovered, resized, shown).
-    enum kind_t { none, touch, key, focus_lost, focus_gained, exposed, quit } kind = none;
+    // text: typed text (text); edit: an editing key, "backspace" or "return" (key_name),
+    // repeated while held.
+    enum kind_t { none, touch, key, focus_lost, focus_gained, exposed, quit, text, edit } kind = none;
     std::string phase;  // touch: began/moved/ended; key: down/up
     double x = 0, y = 0;  // content coordinates
     std::string key_name;
+    std::string typed;
 };
 
 // A window of pixel_width x pixel_height showing the content area stretched to fill it, or an
@@ -41,7 +47,7 @@ std::unique_ptr<renderer> make_sdl_renderer(int pixel_width, int pixel_height, b
 // the rasteriser left out. Its screenshots are blank.
 std::unique_ptr<renderer> make_null_sink_renderer(int pixel_width, int pixel_height);
 // Events of the window since the last call (mouse as touches in content coordinates,
-// Escape as the key "back"). An off-screen renderer gives none.
+// Escape as the key "back", typed text and editing keys for the focused field). An off-screen renderer gives none.
 std::vector<window_input> poll_window(renderer& r, double content_width, double content_height);
 // Blocks until the window has an event for poll_window, wake_window is called, or timeout_ms
 // pass. An off-screen renderer just sleeps.

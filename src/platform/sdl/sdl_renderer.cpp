@@ -68,6 +68,8 @@ public:
         _drawn = true;
     }
 
+    size_t texture_bytes() const override { return _textures ? _textures->held().bytes : 0; }
+
     bool save_png(const std::string& path) override {
         if (!_drawn) return false;
         SDL_Surface* shot = _surface;
@@ -129,6 +131,8 @@ private:
         _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _width, _height,
                                    SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         if (!_window) return false;
+        // Typed text arrives as text events, in the user's own layout and case.
+        SDL_StartTextInput();
         // Vsync where the driver has it, so a present waits for the screen instead of tearing;
         // a driver without it still gives a renderer.
         for (Uint32 kind : {SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE})
@@ -168,8 +172,19 @@ private:
                 out.push_back({k::touch, "moved", p.x, p.y});
                 return;
             }
+            case SDL_TEXTINPUT: {
+                window_input in{k::text};
+                in.typed = ev.text.text;
+                out.push_back(std::move(in));
+                return;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                if (ev.type == SDL_KEYDOWN) {
+                    SDL_Keycode sym = ev.key.keysym.sym;
+                    if (sym == SDLK_BACKSPACE) out.push_back({k::edit, {}, 0, 0, "backspace"});
+                    else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) out.push_back({k::edit, {}, 0, 0, "return"});
+                }
                 if (ev.key.repeat) return;
                 out.push_back({k::key, ev.type == SDL_KEYDOWN ? "down" : "up", 0, 0, key_name(ev.key.keysym)});
                 return;

@@ -60,6 +60,8 @@ std::string apply_one(device_profile& d, const std::string& key, const std::stri
         d.language = v;
     } else if (key == "id") {
         d.device_id = v;
+    } else if (key == "os") {
+        d.os_version = v;
     } else if (key == "package") {
         d.package_name = v;
     } else {

@@ -12,6 +12,7 @@ struct device_profile {
     std::string model = "Desktop";
     std::string hardware = "desktop";
     std::string build = "2015.2731";         // the engine's build text
+    std::string os_version = "10.0";         // the operating system's version, "major.minor..."
     int pixel_width = 640, pixel_height = 1136;
     double inches = 4.0;                     // screen diagonal
     std::string language = "en";
@@ -24,7 +25,7 @@ struct device_profile {
 
 // Reads "k=v,k=v" over a profile: environment, platform (android, ios, mac, win or the engine's
 // own name), store, model, hardware, build, pixels (WxH), width, height, inches, language, id,
-// package. Gives an error text for an unknown key or a bad value, empty on success.
+// package, os (the operating system's version). Gives an error text for an unknown key or a bad value, empty on success.
 std::string apply_device_spec(device_profile& d, const std::string& spec);
 
 }  // namespace platform

@@ -73,12 +73,16 @@ bool engine::run_posted() {
 }
 
 void engine::queue_touch(const std::string& phase, double x, double y) {
-    _input_queue.push_back({false, {}, phase, x, y});
+    _input_queue.push_back({queued_input::touch, {}, phase, x, y});
 }
 
 void engine::queue_key(const std::string& key_name, const std::string& phase) {
-    _input_queue.push_back({true, key_name, phase, 0, 0});
+    _input_queue.push_back({queued_input::key, key_name, phase, 0, 0});
 }
+
+void engine::queue_text(const std::string& text) { _input_queue.push_back({queued_input::text, text, {}, 0, 0}); }
+
+void engine::queue_text_key(const std::string& key) { _input_queue.push_back({queued_input::text_key, key, {}, 0, 0}); }
 
 void engine::system_event(const std::string& type) {
     _redraw = true;
@@ -172,8 +176,12 @@ void engine::frame() {
     while (!_input_queue.empty()) {
         auto in = std::move(_input_queue.front());
         _input_queue.pop_front();
-        if (in.is_key) key_event(in.a, in.phase);
-        else _input.touch(in.phase, in.x, in.y, t);
+        switch (in.kind) {
+            case queued_input::key: key_event(in.a, in.phase); break;
+            case queued_input::touch: _input.touch(in.phase, in.x, in.y, t); break;
+            case queued_input::text: _input.text_input(in.a, {}, t); break;
+            case queued_input::text_key: _input.text_input({}, in.a, t); break;
+        }
     }
     // 2. timers, transitions, completions, frame listeners
     bool changed = _sched.update(t);

@@ -98,6 +98,10 @@ public:
     // Queued input, delivered at the start of the next frame.
     void queue_touch(const std::string& phase, double x, double y);
     void queue_key(const std::string& key_name, const std::string& phase);
+    // Typed text, or an editing key ("backspace", "return"), for the field that has the
+    // keyboard focus, delivered with the next frame's input in the order queued.
+    void queue_text(const std::string& text);
+    void queue_text_key(const std::string& key);
     // A system event ("applicationStart", "applicationSuspend", ...) delivered now.
     void system_event(const std::string& type);
     // A key delivered now; true when a listener consumed it.
@@ -185,7 +189,7 @@ private:
     // After the post queue: its worker posts there until it is joined.
     std::unique_ptr<http_client> _http;
     struct queued_input {
-        bool is_key;
+        enum kind_t { touch, key, text, text_key } kind;
         std::string a, phase;
         double x, y;
     };
