@@ -1,6 +1,7 @@
 #include "kobaltix/core/mgr_execute_queue.h"
 
 #include "fw_env.h"
+#include "platform/core/lifetime.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,13 @@ protected:
     execute_queue::step later(std::string name, int64_t delay_ms) {
         return [this, name, delay_ms](execute_queue::continuation next) {
             trace.push_back(name + "@" + std::to_string(env.eng->now()));
-            timers().after(delay_ms, next);
+            timers().after(life.ref(), delay_ms, next);
         };
     }
 
     kx_test::fw_env env;
     std::vector<std::string> trace;
+    platform::lifetime life;  // the steps' timers go with the test
 };
 
 TEST_F(execute_queue_test, a_queue_without_steps_finishes_at_once) {
@@ -68,7 +70,7 @@ TEST_F(execute_queue_test, steps_added_while_it_runs_are_run_too) {
             trace.push_back("added");
             n();
         });
-        timers().after(10, next);
+        timers().after(life.ref(), 10, next);
     });
     q->run();
     env.eng->advance(100);

@@ -35,8 +35,9 @@ void ads_admob::init() {
     std::weak_ptr<ads_admob*> self = _self;
     _system_listener = _engine.runtime().add_listener("system", [this, self](platform::event& ev) {
         if (ev.data.value("type", "") != "applicationResume") return false;
-        _engine.timers().after(
-            resume_load_ms, [self] { if (auto alive = self.lock()) (*alive)->load_interstitial(); }, 1, self);
+        _engine.timers().after(self, resume_load_ms, [self] {
+            if (auto alive = self.lock()) (*alive)->load_interstitial();
+        });
         return false;
     });
 }

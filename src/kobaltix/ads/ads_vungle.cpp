@@ -95,12 +95,9 @@ void ads_vungle::on_failed_start() {
     std::weak_ptr<ads_vungle*> self = _self;
     if (_retry < max_retries) {
         ++_retry;
-        _engine.timers().after(
-            retry_ms,
-            [self] {
-                if (auto alive = self.lock(); alive && (*alive)->_vungle_running) (*alive)->load_vungle_ad();
-            },
-            1, self);
+        _engine.timers().after(self, retry_ms, [self] {
+            if (auto alive = self.lock(); alive && (*alive)->_vungle_running) (*alive)->load_vungle_ad();
+        });
         return;
     }
     _utils.delay_scall([self] {

@@ -38,7 +38,8 @@ void mod_fps_overlay::open() {
     _label->fill = {0.4f, 1, 0.4f, 1};
     _eng.stage()->insert(_view);
     _last_frames = _eng.frame_count();
-    _timer = _eng.timers().after(update_ms, [this] { update(); }, 0);
+    // Owned by the overlay's view: the counting ends with it.
+    _timer = _eng.timers().after(_view, update_ms, [this] { update(); }, 0);
 }
 
 void mod_fps_overlay::update() {

@@ -281,7 +281,7 @@ void Keyboard::slide(double y, double alpha) {
             v->remove_self();  // its field went while it slid out
         }
     };
-    _eng.timers().to(_view, std::move(t));
+    _eng.timers().to(_view, _view, std::move(t));  // the slide goes with the keyboard's view
 }
 
 std::string Keyboard::toString() const {

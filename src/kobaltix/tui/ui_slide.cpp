@@ -142,12 +142,9 @@ std::shared_ptr<slide_view> ui_slide::newSlideView(slide_view_options options) c
     auto view = std::make_shared<slide_view>(_engine, std::move(options));
     std::weak_ptr<slide_view> weak = view;
     // So the owner loads the pages around the first one once it has put the view up.
-    _engine.timers().after(
-        slide_view::first_update_ms,
-        [weak] {
-            if (auto v = weak.lock(); v && !v->removed()) v->updatePageContent();
-        },
-        1, weak);
+    _engine.timers().after(weak, slide_view::first_update_ms, [weak] {
+        if (auto v = weak.lock(); v && !v->removed()) v->updatePageContent();
+    });
     return view;
 }
 
