@@ -39,7 +39,7 @@ struct ad_slot_world {
     // params: the app parameters; ads: the shipped ad data. content: the screen's size.
     ad_slot_world(const json& params, const json& ads, platform::engine_config content = {}) {
         app.write("kobaltix_app/dat/appparams_google.jsn", params.dump());
-        app.write("kobaltix_app/dat/appcfg_google.jsn", R"({"ver": "1.0", "aid": "777"})");
+        app.write("kobaltix_app/dat/appcfg_google.jsn", R"({"ver": "1.0", "aid": "777", "target_name": "Guess the Picture"})");
         app.write("kobaltix_app/ads/ads_google_mobile.jsn", ads.dump());
         for (const char* list : {"banner", "screen"})
             for (const auto& r : ads.value(list, json::array()))
