@@ -483,7 +483,7 @@ RATE_MARKS = "kobaltix/images/ad_task/spr_rate_"
 def rate_button():
     marks = [sprite("spr_" + kind, RATE_MARKS + kind + ".png", at(40, RATE_H / 2 - 4)) for kind in
              ("normal", "reward", "task")]
-    title = label("lbl_ratetitle", "Rate us", at(RATE_W / 2 + 28, RATE_H / 2 - 4), [RATE_W - 90, RATE_H - 16], 22,
+    title = label("lbl_ratetitle", "Rate us", at(RATE_W / 2 + 28, RATE_H / 2 - 4), [RATE_W - 90, RATE_H - 16], 26,
                   wrap=True, halign="center")
     return button("btn_rate", "btn_continue", bottom(75, 160), children=marks + [title], visible=False)
 
