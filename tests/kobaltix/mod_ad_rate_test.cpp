@@ -21,7 +21,7 @@ json rate_record(json reward_count = 5) {
     json r = {{"adid", 31}, {"aid", "101"}, {"ad_method", "rrw"}, {"priority", 1},
               {"reward_name", "coins"}, {"reward_var", "point"},
               {"msg", {{"type", "msgbox"}, {"name", "rate"}, {"title", "Like us?"}, {"content", "Rate us"},
-                       {"button_title", {"Later", "Rate"}}, {"button_cmd", {"", "rate"}}}}};
+                       {"button1_title", "Later"}, {"button2_title", "Rate"}, {"button2_cmd", "rate"}}}};
     if (!reward_count.is_null()) r["reward_count"] = reward_count;
     return r;
 }
