@@ -24,6 +24,7 @@ constexpr platform::color title_green{93 / 255.0f, 195 / 255.0f, 66 / 255.0f, 1}
 constexpr platform::color reward_orange{1, 120 / 255.0f, 40 / 255.0f, 1};
 constexpr platform::color row_grey{233 / 255.0f, 233 / 255.0f, 233 / 255.0f, 1};
 constexpr platform::color black{0, 0, 0, 1};
+constexpr double missing_icon_side = 90;
 
 // The picture and button of a row, by the task's method.
 struct row_look {
@@ -134,6 +135,8 @@ void scene_ad_task::add_list(double w, double h) {
         release(ev);
     };
     _list = std::make_shared<platform::table_view>(_reg.engine(), std::move(o));
+    // Placed by its top-left corner, under the title's line.
+    _list->anchor_x = _list->anchor_y = 0;
     view()->insert(_list);
     if (!_reg.get<mod_utils>().is_graphic2()) _list->mask = platform::mask_info{image("mask_task.png"), w / 2, (h - 150) / 2};
     const auto& tasks = slot().task_data();
@@ -165,6 +168,8 @@ void scene_ad_task::draw_row(platform::table_row_event& row) {
         auto picture = g.make<platform::image>(path);
         icon_w = picture->width();
         icon_h = picture->height();
+        // A picture that could not be read keeps its room, so the texts stay apart.
+        if (icon_w <= 0 || icon_h <= 0) icon_w = icon_h = missing_icon_side;
         picture->x = 30 + icon_w / 2;
         picture->y = rh / 2;
     }
