@@ -1,5 +1,6 @@
 // Draws the house ads' pictures: the full-screen ad's close button (the framework's own,
-// with its pressed look) and, for every sample app, the house banner (640 x 100) and the
+// with its pressed look), the task list's panel, rows, buttons and icons, the rate
+// button's three marks, every sample app's icon and, for every sample app, the house banner (640 x 100) and the
 // house full-screen picture (560 x 800) of each sample app it promotes, in the promoted
 // game's own colours with its name and a short line. Run it again after changing a shape,
 // a colour or a line, and commit the PNGs.
@@ -13,10 +14,12 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +188,125 @@ bool save(const canvas& c, const fs::path& path) {
     return true;
 }
 
+
+// ---- The task list and the rate button
+
+// The task list's panel: a white card with a soft grey rim, cut in nine by 100 on every side.
+canvas popup_rect() {
+    constexpr int size = 240;
+    canvas c(size, size);
+    c.fill([&](double x, double y) { return box_dist(x, y, size, size, 0, 36); }, rgba{200, 200, 205});
+    c.fill([&](double x, double y) { return box_dist(x, y, size, size, 4, 32); }, rgba{250, 250, 250});
+    return c;
+}
+
+canvas plain(int w, int h, rgba colour) {
+    canvas c(w, h);
+    c.fill([](double, double) { return -1.0; }, colour);
+    return c;
+}
+
+// A row's button: a rounded face in the method's colour with its white mark.
+canvas task_button(rgba face, bool pressed, const std::function<double(double, double)>& mark) {
+    constexpr int w = 120, h = 64;
+    canvas c = button(w, h, 18, face, pressed);
+    double sink = pressed ? 6 : 0;
+    c.fill([&](double x, double y) { return mark(x - w / 2.0, y - sink - (h - 8) / 2.0); }, rgba{255, 255, 255});
+    return c;
+}
+
+double play_mark(double x, double y) {
+    // A triangle pointing right, by its three edges.
+    double a = line_dist(x, y, -10, -14, -10, 14, 0), b = line_dist(x, y, -10, -14, 14, 0, 0),
+           c = line_dist(x, y, -10, 14, 14, 0, 0);
+    bool inside = x >= -10 && (y + 14) * 24 >= (x + 10) * 14 && (y - 14) * 24 <= -(x + 10) * 14;
+    double d = std::min({a, b, c});
+    return inside ? -d : d;
+}
+
+double download_mark(double x, double y) {
+    return std::min({line_dist(x, y, 0, -14, 0, 8, 6), line_dist(x, y, -10, -2, 0, 10, 6),
+                     line_dist(x, y, 10, -2, 0, 10, 6), line_dist(x, y, -14, 15, 14, 15, 4)});
+}
+
+double share_mark(double x, double y) {
+    return std::min({circle_dist(x, y, -10, 0, 6), circle_dist(x, y, 10, -11, 6), circle_dist(x, y, 10, 11, 6),
+                     line_dist(x, y, -10, 0, 10, -11, 3), line_dist(x, y, -10, 0, 10, 11, 3)});
+}
+
+double star_mark(double x, double y) { return star_dist(x, y, 0, 0, 17); }
+
+// The video task's icon: a dark screen with a play mark.
+canvas video_icon() {
+    constexpr int size = 90;
+    canvas c(size, size);
+    c.fill([&](double x, double y) { return box_dist(x, y, size, size, 4, 16); }, rgba{40, 44, 60});
+    c.fill([&](double x, double y) { return box_dist(x, y, size, size, 12, 10); }, rgba{70, 150, 230});
+    c.fill([&](double x, double y) { return play_mark((x - 45) * 1.2, (y - 45) * 1.2); }, rgba{255, 255, 255});
+    return c;
+}
+
+// The share task's icon: a blue tile with a white speech bubble.
+canvas share_icon() {
+    constexpr int size = 90;
+    canvas c(size, size);
+    c.fill([&](double x, double y) { return box_dist(x, y, size, size, 4, 16); }, rgba{59, 89, 152});
+    c.fill([&](double x, double y) { return share_mark((x - 45) * 0.8, (y - 45) * 0.8); }, rgba{255, 255, 255});
+    return c;
+}
+
+// The rate button's marks: a star (plain), a coin (with reward), a gift (tasks).
+canvas rate_mark(const std::string& kind) {
+    constexpr int size = 44;
+    if (kind == "reward") return coin(size);
+    canvas c(size, size);
+    double r = size / 2.0;
+    if (kind == "normal") {
+        c.fill([&](double x, double y) { return star_dist(x, y, r, r + 1, r - 1); }, rgba{160, 100, 0});
+        c.fill([&](double x, double y) { return star_dist(x, y, r, r, r - 3); }, rgba{255, 214, 60});
+        return c;
+    }
+    c.fill([&](double x, double y) { return box_dist(x, y - 14, size, size - 14, 4, 4); }, rgba{220, 60, 80});
+    c.fill([&](double x, double y) { return box_dist(x, y - 8, size, 12, 1, 3); }, rgba{240, 90, 110});
+    c.fill([&](double x, double y) { return box_dist(x - r + 4, y, 8, size, 0, 1); }, rgba{255, 214, 60});
+    return c;
+}
+
+// An app's icon in its own colours: a rounded tile with a star.
+canvas app_icon(const theme& t) {
+    constexpr int size = 96;
+    canvas c(size, size);
+    c.fill([&](double x, double y) { return box_dist(x, y, size, size, 0, 20); }, t.main);
+    c.fill([&](double x, double y) { return star_dist(x, y, size / 2.0, size / 2.0 + 2, 32); }, t.accent);
+    return c;
+}
+
+bool save_task_art(const fs::path& images) {
+    fs::path task = images / "ad_task";
+    bool ok = save(popup_rect(), images / "bg_popup_rect.png");
+    ok = save(plain(64, 4, {200, 200, 205}), images / "spr_line.png") && ok;
+    // The list's mask: white where rows show.
+    ok = save(plain(64, 64, {255, 255, 255}), images / "mask_task.png") && ok;
+    ok = save(close_button(false), task / "btn_close.png") && ok;
+    ok = save(close_button(true), task / "btn_close_o.png") && ok;
+    struct look {
+        const char* name;
+        rgba face;
+        double (*mark)(double, double);
+    };
+    const look looks[] = {{"btn_free", {60, 170, 80}, download_mark}, {"btn_play", {40, 120, 220}, play_mark},
+                          {"btn_rate", {240, 150, 30}, star_mark},     {"btn_share", {59, 89, 152}, share_mark}};
+    for (const look& l : looks) {
+        ok = save(task_button(l.face, false, l.mark), task / (std::string(l.name) + ".png")) && ok;
+        ok = save(task_button(l.face, true, l.mark), task / (std::string(l.name) + "_o.png")) && ok;
+    }
+    ok = save(video_icon(), task / "spr_task_vidoeads.png") && ok;
+    ok = save(share_icon(), task / "spr_task_facebook.png") && ok;
+    for (const char* kind : {"normal", "reward", "task"})
+        ok = save(rate_mark(kind), task / ("spr_rate_" + std::string(kind) + ".png")) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +318,7 @@ int main(int argc, char** argv) {
     fs::path framework = root / "assets/kobaltix/images/ad_screen";
     bool ok = save(close_button(false), framework / "btn_close.png");
     ok = save(close_button(true), framework / "btn_close_o.png") && ok;
+    ok = save_task_art(root / "assets/kobaltix/images") && ok;
 
     const int n = static_cast<int>(std::size(apps));
     for (int i = 0; i < n; ++i) {
@@ -207,6 +330,7 @@ int main(int argc, char** argv) {
             ok = save(banner(other), images / ("banner_" + std::string(other.gametype) + ".png")) && ok;
             ok = save(full_screen(other), images / ("screen_" + std::string(other.gametype) + ".png")) && ok;
         }
+        ok = save(app_icon(theme_of(apps[i].gametype)), root / "apps" / apps[i].gametype / "Icon-xhdpi.png") && ok;
     }
     return ok ? 0 : 1;
 }

@@ -474,12 +474,27 @@ def popup_grid(gt):
 CONTINUE_BIG_H, CONTINUE_H = 88, 80
 
 
+# The rate button's mark (star, coin or gift, one shown by its form) and its title beside it,
+# in the button's box (the small continue button's picture).
+RATE_W, RATE_H = 280, 80
+RATE_MARKS = "kobaltix/images/ad_task/spr_rate_"
+
+
+def rate_button():
+    marks = [sprite("spr_" + kind, RATE_MARKS + kind + ".png", at(40, RATE_H / 2 - 4)) for kind in
+             ("normal", "reward", "task")]
+    title = label("lbl_ratetitle", "Rate us", at(RATE_W / 2 + 28, RATE_H / 2 - 4), [RATE_W - 90, RATE_H - 16], 26,
+                  wrap=True, halign="center")
+    return button("btn_rate", "btn_continue", bottom(75, 160), children=marks + [title], visible=False)
+
+
 def continue_buttons():
+    # With the rate button the two share the bottom row, a quarter across from each edge: two
+    # small buttons fit side by side on the narrowest area (640) and stay apart on the tablet.
+    # Without it the big continue button stands alone in the middle.
     big = button("btn_continue_big", "btn_continue_big", bottom(50, 160), "Continue", 40)
-    small = button("btn_continue", "btn_continue", bottom(50, 160), "Continue", 34, visible=False)
-    # No rate service ships; the button is there for builds that bring one.
-    rate = button("btn_rate", "btn_continue", bottom(50, 160), "Rate us", 34, visible=False)
-    return [big, small, rate]
+    small = button("btn_continue", "btn_continue", bottom(25, 160), "Continue", 34)
+    return [big, small, rate_button()]
 
 
 def panel_body():

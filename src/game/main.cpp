@@ -3,6 +3,7 @@
 #include "game/common/mgr_tutorial.h"
 #include "game/main_state.h"
 #include "game/mgr_game.h"
+#include "game/pop_buyhint.h"
 #include "game/pop_buypack.h"
 #include "game/pop_complete.h"
 #include "game/pop_congratulation.h"
@@ -46,6 +47,9 @@ void define_game_modules(kx::registry& reg) {
     define_popup<pop_congratulation>(reg);
     define_popup<pop_buypack>(reg);
     define_popup<pop_share>(reg);
+    define_popup<pop_buyreveal>(reg);
+    define_popup<pop_buyremove>(reg);
+    define_popup<pop_buyskip>(reg);
 }
 
 // The names registered, for the app to take back: each factory holds the registry.

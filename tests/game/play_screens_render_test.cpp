@@ -171,6 +171,13 @@ TEST_P(play_screens, menu_round_and_round_complete_as_a_player_sees_them) {
     if (button.empty()) button = shown_bounds(world, "btn_continue");
     EXPECT_TRUE(inside(button, w, h, "continue button"));
     EXPECT_FALSE(overlap(button, shown_bounds(world, "bg_panel"))) << "the continue button sits on the panel";
+    // The rate button, when its mode shows it, shares the bottom row with the continue button.
+    platform::box rate = shown_bounds(world, "btn_rate");
+    if (!rate.empty()) {
+        EXPECT_TRUE(inside(rate, w, h, "rate button"));
+        EXPECT_TRUE(apart(rate, button, "the rate button runs into the continue button"));
+        EXPECT_FALSE(overlap(rate, shown_bounds(world, "bg_panel"))) << "the rate button sits on the panel";
+    }
     // The solved picture under the panel's head and clear of the answer, which waves in place.
     const char* solved_id = c.gametype == "riddle" ? "spr_card" : c.gametype == "zoomin" || wide(c.gametype) ? "spr_frame" : "spr_image";
     platform::box solved = shown_bounds(world, solved_id);

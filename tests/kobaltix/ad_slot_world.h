@@ -9,6 +9,8 @@
 #include "kobaltix/facade/kobaltix_public.h"
 #include "platform/sdl/png_file.h"
 #include "platform/services/engine.h"
+#include "kobaltix/services/mod_kxext.h"
+#include "support/fake_kxext.h"
 #include "support/fake_native_dialogs.h"
 #include "support/http_fake.h"
 #include "support/test_env.h"
@@ -37,9 +39,11 @@ struct ad_slot_world {
     }
 
     // params: the app parameters; ads: the shipped ad data. content: the screen's size.
-    ad_slot_world(const json& params, const json& ads, platform::engine_config content = {}) {
+    // With ext, the native extension is that fake and the device is the one given.
+    ad_slot_world(const json& params, const json& ads, platform::engine_config content = {},
+                  std::shared_ptr<test::fake_kxext> ext = nullptr, platform::device_profile device = {}) {
         app.write("kobaltix_app/dat/appparams_google.jsn", params.dump());
-        app.write("kobaltix_app/dat/appcfg_google.jsn", R"({"ver": "1.0", "aid": "777"})");
+        app.write("kobaltix_app/dat/appcfg_google.jsn", R"({"ver": "1.0", "aid": "777", "target_name": "Guess the Picture"})");
         app.write("kobaltix_app/ads/ads_google_mobile.jsn", ads.dump());
         for (const char* list : {"banner", "screen"})
             for (const auto& r : ads.value(list, json::array()))
@@ -48,7 +52,7 @@ struct ad_slot_world {
         eng = std::make_unique<platform::engine>(
             std::make_unique<platform::virtual_clock>(1700000000),
             platform::file_system({app.path(), std::string(KX_SOURCE_DIR) + "/assets"}, data.path()),
-            platform::device_profile{}, content);
+            device, content);
         auto f = std::make_unique<platform::fake_native_dialogs>();
         fake = f.get();
         fake->set_time_source([this] { return eng->now(); });
@@ -58,6 +62,7 @@ struct ad_slot_world {
         eng->set_http(std::make_unique<platform::fake_http_client>());
         reg = std::make_unique<kx::registry>(*eng);
         kx::register_framework_modules(*reg);
+        if (ext) reg->define(kx::mod_kxext::plugin_name, [ext](kx::registry&) { return ext; });
         testing::internal::CaptureStdout();
         facade = kx::bootstrap(*reg);
         facade->init();

@@ -62,6 +62,11 @@ public:
     virtual ~message_slot() = default;
     virtual bool prepare_show_message(const ad_scene*, const std::string&, const ad_params&) { return false; }
     virtual void show(const ad_scene*, const std::string&, const ad_params&) {}
+    // The chain's show after its own check passed: that check was the run's evaluation of
+    // the rule, so the message shows without another one.
+    virtual void show_checked(const ad_scene* scene, const std::string& tag, const ad_params& params) {
+        show(scene, tag, params);
+    }
 };
 
 // The reward tasks and their list popup.

@@ -4,6 +4,9 @@
 #include "kobaltix/ads/ads_chartboost.h"
 #include "kobaltix/ads/ads_vungle.h"
 #include "kobaltix/ads/mod_ad_banner.h"
+#include "kobaltix/ads/mod_ad_message.h"
+#include "kobaltix/ads/mod_ad_rate.h"
+#include "kobaltix/ads/mod_ad_task.h"
 #include "kobaltix/ads/mod_ad_screen.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
@@ -68,6 +71,9 @@ mod_ads::mod_ads(registry& reg)
       _ads_data(reg.get<mod_ads_data>()), _log(reg.get<log>()), _self(std::make_shared<mod_ads*>(this)) {
     _slots.banner = std::make_shared<own_banner>(reg.get<mod_ad_banner>());
     _slots.screen = std::make_shared<own_screen>(reg.get<mod_ad_screen>());
+    _slots.rate = std::dynamic_pointer_cast<mod_ad_rate>(reg.require(mod_ad_rate::module_name));
+    _slots.message = std::dynamic_pointer_cast<mod_ad_message>(reg.require(mod_ad_message::module_name));
+    _slots.task = std::dynamic_pointer_cast<mod_ad_task>(reg.require(mod_ad_task::module_name));
     // Loaded for the run though nothing calls them: network ads go through the extension.
     for (const char* wrapper : {ads_admob::module_name, ads_chartboost::module_name, ads_vungle::module_name})
         reg.require(wrapper);
@@ -312,7 +318,7 @@ void mod_ads::show_rate_mssage_screen_ad(const ad_scene* scene, const std::strin
         return;
     }
     if (_slots.message->prepare_show_message(scene, tag, p)) {
-        _slots.message->show(scene, tag, p);
+        _slots.message->show_checked(scene, tag, p);
         return;
     }
     _slots.screen->show(scene, tag, p);

@@ -54,6 +54,8 @@ struct ad_params {
     platform::display_object* parent = nullptr;  // the group that receives a corner button or tiles
     // The rest, read by the slot it is for (x, y, w, h, have_frame, titlenum).
     nlohmann::json fields = nlohmann::json::object();
+    // The task list: run after its close button.
+    std::function<void()> close_list_callback;
 
     // The data part (everything but the continuation and the parent), as a table keeps it.
     nlohmann::json to_json() const {

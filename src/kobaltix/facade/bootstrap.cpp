@@ -26,6 +26,10 @@
 #include "kobaltix/ads/ads_screen_sko.h"
 #include "kobaltix/ads/mod_ad_banner.h"
 #include "kobaltix/ads/mod_ad_cache.h"
+#include "kobaltix/ads/mod_ad_message.h"
+#include "kobaltix/ads/mod_ad_rate.h"
+#include "kobaltix/ads/mod_ad_task.h"
+#include "kobaltix/ads/scene_ad_task.h"
 #include "kobaltix/ads/mod_ad_screen.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
@@ -118,6 +122,11 @@ void register_framework_modules(registry& reg) {
     define_module<mod_ad_banner>(reg);
     define_module<ads_screen_sko>(reg);
     define_module<mod_ad_screen>(reg);
+    define_module<mod_ad_rate>(reg);
+    define_module<mod_ad_message>(reg);
+    define_module<mod_ad_task>(reg);
+    // A dialog, built afresh at every show.
+    define_module<scene_ad_task>(reg);
     define_module<ads_admob>(reg);
     define_module<ads_chartboost>(reg);
     define_module<ads_vungle>(reg);

@@ -1,0 +1,84 @@
+#pragma once
+// The hint offer popups: shown when a hint counter is empty, they offer the framework's
+// free-coin tasks instead. One family of three dialogs, each its own module with its own
+// layout: "pop_buyreveal" (a letter), "pop_buyremove" (wrong keys) and "pop_buyskip" (the
+// round). They differ only in their table entry below.
+//
+// The layouts hold no video or share button for a single hint: a video is one of the
+// tasks of the task list, which pays coins, and coins buy every hint.
+#include "kobaltix/dialogs/dlg_scene.h"
+#include "kobaltix/core/registry.h"
+#include "kobaltix/tui/tui_node.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kx {
+class kobaltix_public;
+}
+
+namespace game {
+
+struct hint_offer {
+    const char* module_name;
+    const char* layout_file;
+    // Node and string of each text the "arabic" build replaces.
+    std::vector<std::pair<const char*, const char*>> arabic_texts;
+    const char* task_button;  // null: none
+    bool task_click;          // the task button plays "click"
+    const char* task_button_name;
+    const char* task_tag;     // "": the task list itself
+    bool free_button_check;   // the task button shows only when the free button may
+    bool offer_on_close;      // closing offers a task ("btn_close", "buyclose")
+    bool closes_on_task_done;
+};
+
+class pop_buyhint : public kx::dlg_scene {
+public:
+    static constexpr int64_t press_protection_ms = 100;
+
+    pop_buyhint(kx::registry& reg, const hint_offer& offer) : _reg(reg), _offer(offer) {}
+
+    const kx::tui_node_ptr& root() const { return _root; }
+    // None of them answers the back key: it leaves the popup in place.
+    bool has_go_back() const override { return true; }
+    void go_back() override {}
+
+protected:
+    void create_scene(kx::scene_event& ev) override;
+    void exit_scene(kx::scene_event& ev) override;
+    void destroy_scene(kx::scene_event& ev) override;
+    bool on_event(platform::event& ev) override;
+
+private:
+    bool on_press(kx::tui_event& ev);
+    void close();
+    kx::kobaltix_public& kobaltix() const;
+
+    kx::registry& _reg;
+    const hint_offer& _offer;
+    kx::tui_node_ptr _root;
+    bool _listening = false;
+    bool _closing = false;
+};
+
+class pop_buyreveal : public pop_buyhint {
+public:
+    static constexpr const char* module_name = "pop_buyreveal";
+    explicit pop_buyreveal(kx::registry& reg);
+};
+
+class pop_buyremove : public pop_buyhint {
+public:
+    static constexpr const char* module_name = "pop_buyremove";
+    explicit pop_buyremove(kx::registry& reg);
+};
+
+class pop_buyskip : public pop_buyhint {
+public:
+    static constexpr const char* module_name = "pop_buyskip";
+    explicit pop_buyskip(kx::registry& reg);
+};
+
+}  // namespace game
