@@ -49,7 +49,7 @@ struct mod_ad_rate::impl {
     }
 
     void after(int64_t ms, std::function<void()> fn) {
-        engine.timers().after(ms, [this, fn = std::move(fn)] { utils.scall(fn); }, 1, owner());
+        engine.timers().after(owner(), ms, [this, fn = std::move(fn)] { utils.scall(fn); });
     }
 
     // The strings of a prompt built from the record's method; a missing one shows the
@@ -230,14 +230,11 @@ void mod_ad_rate::set_rate_button(platform::display_object& button, const ad_par
         button_window_ms, [this, alive, weak_button, kind, record, params](platform::event&) {
             if (alive.expired()) return true;
             _impl->reg.get<mgr_audio>().playSound("kobaltix_click");
-            _impl->engine.timers().after(
-                button_delay_ms,
-                [this, weak_button, kind, record, params] {
-                    auto b = weak_button.lock();
-                    if (!b) return;
-                    _impl->utils.scall([&] { _impl->press_rate_button(kind, record, params, *b); });
-                },
-                1, _impl->owner());
+            _impl->engine.timers().after(_impl->owner(), button_delay_ms, [this, weak_button, kind, record, params] {
+                auto b = weak_button.lock();
+                if (!b) return;
+                _impl->utils.scall([&] { _impl->press_rate_button(kind, record, params, *b); });
+            });
             return true;
         });
     node->set_press_handler([pressed](tui_event& e) {

@@ -68,7 +68,7 @@ struct mod_ad_task::impl {
 
     platform::owner_ref owner() const { return std::weak_ptr<const void>(alive); }
     platform::timer_id after(int64_t ms, std::function<void()> fn) {
-        return engine.timers().after(ms, [this, fn = std::move(fn)] { utils.scall(fn); }, 1, owner());
+        return engine.timers().after(owner(), ms, [this, fn = std::move(fn)] { utils.scall(fn); });
     }
     std::string app_name_of(const nlohmann::json& record) {
         if (text_or(field(record, "ad_method")) == "trw") return text_or(appinfo.get_appinfo("target_name"));
