@@ -6,6 +6,7 @@
 #include "platform/services/audio.h"
 #include "platform/core/clock.h"
 #include "platform/services/device.h"
+#include "platform/services/game_network.h"
 #include "platform/core/display_object.h"
 #include "platform/core/event.h"
 #include "platform/core/files.h"
@@ -17,6 +18,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/scheduler.h"
 #include "platform/services/share_sheet.h"
+#include "platform/services/social_plugin.h"
 #include "platform/services/vibration.h"
 
 #include <deque>
@@ -61,6 +63,14 @@ public:
     analytics_service& analytics() { return *_analytics; }
     void set_analytics(std::unique_ptr<analytics_service> a) {
         _analytics = a ? std::move(a) : std::make_unique<silent_analytics_service>();
+    }
+    // The social-network plugin; the simulator's sample player unless a test puts in a fake.
+    social_plugin& social() { return *_social; }
+    void set_social(std::unique_ptr<social_plugin> s);
+    // The game network; the desktop's, which never logs in, unless a test puts in a fake.
+    game_network& games() { return *_games; }
+    void set_games(std::unique_ptr<game_network> g) {
+        _games = g ? std::move(g) : std::make_unique<no_game_network>();
     }
     // Local notifications and the share popup / mail composer, which the desktop only records.
     local_notifications& notifications() { return _notifications; }
@@ -175,10 +185,13 @@ private:
     std::unique_ptr<audio_service> _audio = std::make_unique<silent_audio_service>();
     std::unique_ptr<vibration_service> _vibration = std::make_unique<no_motor>();
     std::unique_ptr<analytics_service> _analytics = std::make_unique<silent_analytics_service>();
+    std::unique_ptr<game_network> _games = std::make_unique<no_game_network>();
     local_notifications _notifications;
     share_sheet _share_sheet;
     // After the post queue: its worker posts there until it is joined.
     std::unique_ptr<http_client> _http;
+    // Posts its answers to the loop, from the loop thread only.
+    std::unique_ptr<social_plugin> _social;
     struct queued_input {
         bool is_key;
         std::string a, phase;
