@@ -46,8 +46,9 @@ void scn_info::create_scene(platform::event&) {
     show_switches();
     show_accounts();
     if (auto title = _root->find("lbl_setting")) {
-        title->obj()->x = _reg.engine().content_width() / 2;
-        title->obj()->y = title_y;
+        // Placed as a layout position, so that the label's own anchor centres it there.
+        title->tui_pos = nlohmann::json::array({_reg.engine().content_width() / 2, title_y, 1});
+        title->tui_updateLayout();
     }
     if (arabic()) translate_labels();
     set_console_trigger();

@@ -10,9 +10,7 @@
 #include "kobaltix/services/mod_facebook.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/core/values.h"
-#include "support/fake_game_network.h"
-#include "support/fake_native_dialogs.h"
-#include "support/fake_social_plugin.h"
+#include "support/device_fakes.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -59,15 +57,10 @@ struct settings_world {
         eng = std::make_unique<platform::engine>(
             std::make_unique<platform::virtual_clock>(),
             platform::file_system({overlay.path(), src + "/apps/" + type, src + "/assets"}, data.path()), device);
-        auto d = std::make_unique<platform::fake_native_dialogs>();
-        dialogs = d.get();
-        eng->set_dialogs(std::move(d));
-        auto s = std::make_unique<test::fake_social_plugin>();
-        social = s.get();
-        eng->set_social(std::move(s));
-        auto g = std::make_unique<test::fake_game_network>();
-        games = g.get();
-        eng->set_games(std::move(g));
+        auto fakes = test::put_device_fakes(*eng);
+        dialogs = fakes.dialogs;
+        social = fakes.social;
+        games = fakes.games;
         auto a = std::make_unique<platform::recording_audio_service>();
         audio = a.get();
         eng->set_audio(std::move(a));
@@ -346,6 +339,12 @@ TEST(scn_info, shows_the_information_text_with_the_apps_name_and_version_and_wis
     EXPECT_NE(text.find(ver), std::string::npos) << text;
     EXPECT_DOUBLE_EQ(w.node("bg_settings")->y, game::scn_info::top_y);
     EXPECT_DOUBLE_EQ(content->y, game::scn_info::top_y + w.node("bg_settings")->height() + game::scn_info::content_gap);
+    // The title stands centred at the top whatever the width.
+    auto* title = w.node("lbl_setting");
+    ASSERT_NE(title, nullptr);
+    auto b = title->content_bounds();
+    EXPECT_NEAR((b.x_min + b.x_max) / 2, w.eng->content_width() / 2, 1);
+    EXPECT_NEAR((b.y_min + b.y_max) / 2, game::scn_info::title_y, 1);
     const auto& wish = w.info()->view()->data;
     EXPECT_EQ(wish.value("__kx_morecorner", false), true);
     EXPECT_EQ(wish.value("__kx_morecorner_ad_tag", ""), "settings");

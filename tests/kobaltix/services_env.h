@@ -5,9 +5,7 @@
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/facade/bootstrap.h"
 #include "kobaltix/facade/kobaltix_public.h"
-#include "support/fake_game_network.h"
-#include "support/fake_native_dialogs.h"
-#include "support/fake_social_plugin.h"
+#include "support/device_fakes.h"
 #include "support/http_fake.h"
 #include "support/test_env.h"
 
@@ -39,15 +37,10 @@ struct services_world {
                                                  platform::file_system({app.path(), std::string(KX_SOURCE_DIR) + "/assets"},
                                                                        data.path()),
                                                  profile);
-        auto d = std::make_unique<platform::fake_native_dialogs>();
-        dialogs = d.get();
-        eng->set_dialogs(std::move(d));
-        auto s = std::make_unique<test::fake_social_plugin>();
-        social = s.get();
-        eng->set_social(std::move(s));
-        auto g = std::make_unique<test::fake_game_network>();
-        games = g.get();
-        eng->set_games(std::move(g));
+        auto fakes = test::put_device_fakes(*eng);
+        dialogs = fakes.dialogs;
+        social = fakes.social;
+        games = fakes.games;
         auto h = std::make_unique<platform::fake_http_client>();
         http = h.get();
         eng->set_http(std::move(h));
