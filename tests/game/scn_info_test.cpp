@@ -9,7 +9,9 @@
 #include "kobaltix/levels/mgr_level.h"
 #include "kobaltix/services/mod_facebook.h"
 #include "kobaltix/core/registry.h"
+#include "kobaltix/core/mod_data.h"
 #include "kobaltix/core/values.h"
+#include "kobaltix/res/mgr_lang.h"
 #include "support/device_fakes.h"
 #include "support/test_env.h"
 
@@ -348,6 +350,26 @@ TEST(scn_info, shows_the_information_text_with_the_apps_name_and_version_and_wis
     const auto& wish = w.info()->view()->data;
     EXPECT_EQ(wish.value("__kx_morecorner", false), true);
     EXPECT_EQ(wish.value("__kx_morecorner_ad_tag", ""), "settings");
+}
+
+TEST(scn_info, in_arabic_the_information_text_is_a_right_aligned_text_over_the_label_and_the_labels_are_translated) {
+    settings_world w("riddle");
+    w.start();
+    w.modules().get<kx::mod_data>().set("appparams", "lang", "arabic");
+    w.open_settings();
+    auto* rtl = dynamic_cast<platform::text*>(w.node("lbl_content_rtl"));
+    ASSERT_NE(rtl, nullptr);
+    EXPECT_EQ(rtl->style().align, platform::text_align::right);
+    EXPECT_EQ(rtl->style().font, "HelveticaNeue");
+    EXPECT_NE(rtl->shown_text().find(kx::text_or(w.fw().get_app_info("target_name"))), std::string::npos);
+    auto* label = w.node("lbl_content");
+    EXPECT_DOUBLE_EQ(rtl->y, label->y);
+    EXPECT_EQ(w.info()->root()->find("lbl_content")->getText().find(kx::text_or(w.fw().get_app_info("target_name"))),
+              std::string::npos)
+        << "the label keeps its layout text";
+    auto& lang = w.modules().get<kx::mgr_lang>();
+    EXPECT_EQ(w.info()->root()->find("lbl_notifications")->getText(), lang.getString("lbl_notification"));
+    EXPECT_EQ(w.info()->root()->find("lbl_setting")->getText(), lang.getString("lbl_setting"));
 }
 
 TEST(scn_info, a_layout_without_its_optional_nodes_still_opens_and_works) {
