@@ -3,6 +3,7 @@
 // files, and the simulator's answers. The device's plugin is played by a fake.
 #include "kobaltix/services_env.h"
 
+#include "kobaltix/core/values.h"
 #include "kobaltix/services/mod_facebook.h"
 #include "platform/services/social_plugin.h"
 
@@ -382,6 +383,51 @@ TEST(mod_facebook, the_simulators_plugin_answers_on_the_next_frame_with_a_sample
     EXPECT_EQ(json::parse(got[0]["response"].get<std::string>())["id"], "1000");
     EXPECT_EQ(got[1]["ticket_id"], "t2");
     EXPECT_TRUE(json::parse(platform::sim_social_plugin::sample_reply("me/friends").dump())["data"].is_array());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(mod_facebook_scores, top_scores_rank_the_friends_and_the_player_from_high_to_low) {
+    test::temp_dir data;
+    services_world w(data, phone());
+    answers a;
+    connect_fully(w, a);
+    json reply = {{"7", {{"stars", 30}}}, {"8", {{"stars", "50"}}}, {"99", json::object()}, {"../x", {{"stars", 99}}}};
+    auto ranked = fb(w).rank_scores("stars", 40, reply);
+    std::vector<std::string> order;
+    for (const auto& r : ranked) order.push_back(r["id"].get<std::string>() + ":" + kx::text_or(r["score"]));
+    EXPECT_EQ(order, (std::vector<std::string>{"8:50", "42:40", "7:30", "99:0"})) << "a missing score counts as 0";
+    EXPECT_EQ(ranked[1]["is_you"], true);
+    EXPECT_EQ(ranked[0]["name"], "Cy Do");
+    EXPECT_EQ(fb(w).rank_scores("stars", 0, reply).size(), 3u) << "no own score: the player is left out";
+    EXPECT_TRUE(fb(w).rank_scores("level", 0, reply).contains("42")) << "for levels the player's id is added";
+    // No server operation keeps them on a device.
+    answers got;
+    fb(w).get_top_scores("stars", 10, got.cb());
+    fb(w).get_score("stars", got.cb());
+    ASSERT_EQ(got.got.size(), 2u);
+    EXPECT_FALSE(got.got[0].first);
+    EXPECT_FALSE(got.got[1].first);
+}
+
+TEST(mod_facebook_scores, the_simulator_answers_top_scores_at_once_with_samples) {
+    test::temp_dir data;
+    platform::device_profile sim;
+    sim.store = "apple";
+    services_world w(data, sim);
+    answers got;
+    fb(w).get_top_scores("stars", 5, got.cb());
+    EXPECT_EQ(got.got.size(), 1u) << "not connected: false";
+    fb(w).connect({});
+    ASSERT_TRUE(w.social->reply("me", sample_me));
+    ASSERT_TRUE(w.social->reply("me/friends", sample_friends));
+    fb(w).get_top_scores("stars", 5, got.cb());
+    ASSERT_EQ(got.got.size(), 2u);
+    EXPECT_TRUE(got.got[1].first);
+    EXPECT_EQ(got.got[1].second.size(), 3u);
+    EXPECT_EQ(got.got[1].second[0]["score"], 20);
 }
 
 }  // namespace

@@ -511,6 +511,56 @@ std::shared_ptr<platform::group> mod_facebook::get_user_image_obj(std::optional<
     return group;
 }
 
+// ---- Social scores
+
+void mod_facebook::set_score(const std::string& key, const nlohmann::json& value) {
+    if (_simulator || !_is_connected) return;
+    _log.debug("mod_facebook", "no server operation keeps the score", key, value);
+}
+
+void mod_facebook::get_score(const std::string& key, callback cb) {
+    _log.debug("mod_facebook", "no server operation gives the score", key);
+    reply(cb, false);
+}
+
+void mod_facebook::get_top_scores(const std::string& key, double my_score, callback cb) {
+    if (!_is_connected) return reply(cb, false);
+    std::weak_ptr<mod_facebook*> self = _self;
+    make_sure([self, key, my_score, cb](bool ok, const nlohmann::json&) {
+        auto me = self.lock();
+        if (!me) return;
+        auto& fb = **me;
+        if (!ok || !fb._simulator) return fb.reply(cb, false);
+        // Sample scores, falling with the friend's place in the list.
+        nlohmann::json sample = nlohmann::json::object();
+        const auto& list = field(fb._friends, "data");
+        int n = static_cast<int>(list.size());
+        for (const auto& f : list)
+            if (auto id = user_id_text(field(f, "id"))) sample[*id] = {{key, 10 * n--}};
+        fb.reply(cb, true, fb.rank_scores(key, my_score, sample));
+    });
+}
+
+nlohmann::json mod_facebook::rank_scores(const std::string& key, double my_score, const nlohmann::json& reply) const {
+    auto player = user_id_text(field(_me, "id"));
+    if (key == "level") {
+        nlohmann::json out = reply.is_object() ? reply : nlohmann::json::object();
+        if (player && !out.contains(*player)) out[*player] = nlohmann::json::object();
+        return out;
+    }
+    nlohmann::json list = nlohmann::json::array();
+    if (player && my_score > 0) list.push_back({{"id", *player}, {"score", my_score}, {"name", name_part(_me, "name")}, {"is_you", true}});
+    if (reply.is_object())
+        for (const auto& [id, record] : reply.items()) {
+            if (!user_id_text(id) || id == player) continue;
+            const auto& name = field(field(field(_friend_ids_and_names, "ids"), id), "full_name");
+            list.push_back({{"id", id}, {"score", number_or(field(record, key), 0)}, {"name", text_or(name)}});
+        }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const nlohmann::json& a, const nlohmann::json& b) { return a["score"].get<double>() > b["score"].get<double>(); });
+    return list;
+}
+
 // ---- App events
 
 void mod_facebook::send_event(const std::string& type, bool success) {

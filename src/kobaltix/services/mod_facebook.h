@@ -71,6 +71,17 @@ public:
     // {full_name, first_name, middle_name, last_name}, or null.
     nlohmann::json id_to_name(const nlohmann::json& user_id, const std::string& name) const;
 
+    // Social scores. The maker's server keeps them, but its client has no operation for them
+    // yet: on a device set_score only notes the pair and get_score answers false; the
+    // simulator answers get_top_scores at once with sample scores of the friends.
+    void set_score(const std::string& key, const nlohmann::json& value);
+    void get_score(const std::string& key, callback cb);
+    void get_top_scores(const std::string& key, double my_score, callback cb);
+    // The server's reply (user id to a record of keys) as the callback gets it: for "level" the
+    // reply itself; else records {id, score, name[, is_you]}, highest score first, the player
+    // among them only with a score above 0.
+    nlohmann::json rank_scores(const std::string& key, double my_score, const nlohmann::json& reply) const;
+
     void on_application_open(const std::string& url);
     void on_application_resume();
 
