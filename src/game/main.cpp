@@ -10,6 +10,7 @@
 #include "game/pop_levelup.h"
 #include "game/pop_share.h"
 #include "game/scn_guess.h"
+#include "game/scn_info.h"
 #include "game/scn_mainmenu.h"
 #include "game/scn_packs.h"
 #include "kobaltix/facade/bootstrap.h"
@@ -57,7 +58,8 @@ std::vector<std::string> register_scenes(kx::registry& reg) {
     reg.engine().scenes().register_scene("scn_mainmenu", [&reg] { return std::make_unique<scn_mainmenu>(reg); });
     register_scene<scn_guess>(reg);
     register_scene<scn_packs>(reg);
-    return {"scn_mainmenu", scn_guess::scene_name, scn_packs::scene_name};
+    register_scene<scn_info>(reg);
+    return {"scn_mainmenu", scn_guess::scene_name, scn_packs::scene_name, scn_info::scene_name};
 }
 
 }  // namespace

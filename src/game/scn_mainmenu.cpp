@@ -10,6 +10,7 @@
 #include "kobaltix/dialogs/mgr_popup.h"
 #include "kobaltix/tui/mgr_tui.h"
 #include "kobaltix/core/mod_utils.h"
+#include "kobaltix/services/mod_facebook.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/core/values.h"
 #include "platform/controls/button.h"
@@ -310,8 +311,11 @@ void scn_mainmenu::press_invite() {
     play_click();
     _busy = true;
     _reg.engine().timers().after(owner(), invite_delay_ms, life().guard([this] {
-        // The social network's invite dialog is not part of this build: the request is only noted.
-        _reg.get<kx::log>().debug("scn_mainmenu", "invite", "Please play this game with me");
+        if (auto* social = _reg.bound_as<kx::mod_facebook>("mod_facebook")) {
+            auto& log = _reg.get<kx::log>();
+            social->show_invite_dialog("Please play this game with me", std::vector<std::string>{},
+                                       [&log](bool ok, const nlohmann::json&) { log.debug("scn_mainmenu", "invite", ok); });
+        }
         _busy = false;
     }));
 }

@@ -5,6 +5,7 @@
 #include "play_world.h"
 
 #include "kobaltix/res/mgr_lang.h"
+#include "kobaltix/services/mod_facebook.h"
 #include "kobaltix/tui/ui_label.h"
 #include "platform/services/sim_alert_view.h"
 
@@ -45,6 +46,14 @@ void remake_menu(play_world& w) {
     scenes.remove_scene("scn_mainmenu");
     scenes.goto_scene("scn_mainmenu");
     w.eng->advance(300);
+}
+
+// The settings screen as a player opens it from the menu, with the sound switched off in
+// the connected case so that both looks of a switch are drawn.
+void open_settings(play_world& w) {
+    if (w.app->modules().get<kx::mod_facebook>().is_connected()) w.fw().set_app_value("Settings.Sound", 0);
+    w.eng->scenes().goto_scene("scn_info");
+    w.eng->advance(800);
 }
 
 std::string text(play_world& w, const char* key) {
@@ -105,6 +114,33 @@ const std::map<std::string, sight>& sights() {
            "btn_pack_2"},
           {{"btn_back", "lbl_title", "grp_point", "category_content", "btn_start", "btn_facebook"}},
           {{"btn_pack_1", "category_content"}, {"btn_pack_2", "category_content"}}}},
+        {"scn_info",
+         {{},
+          [](play_world& w) { open_settings(w); },
+          {"btn_back", "lbl_setting", "bg_settings", "lbl_notifications", "btn_notificationson", "lbl_sound",
+           "btn_soundon", "lbl_restart", "btn_restart", "lbl_content"},
+          {{"btn_back", "lbl_setting", "bg_settings", "lbl_content"},
+           {"lbl_notifications", "btn_notificationson"},
+           {"lbl_sound", "btn_soundon"},
+           {"lbl_restart", "btn_restart"},
+           {"btn_notificationson", "btn_soundon", "btn_restart"}},
+          {{"lbl_notifications", "bg_settings"}, {"btn_notificationson", "bg_settings"}, {"lbl_sound", "bg_settings"},
+           {"btn_soundon", "bg_settings"}, {"lbl_restart", "bg_settings"}, {"btn_restart", "bg_settings"}}}},
+        // Connected to the social network off Apple's store: the disconnect entry stands where
+        // the leaderboard would.
+        {"scn_info_connected",
+         {{},
+          [](play_world& w) {
+              w.app->modules().get<kx::mod_facebook>().connect({});
+              w.eng->advance(100);
+              open_settings(w);
+          },
+          {"btn_back", "lbl_setting", "bg_settings", "lbl_disconnect_fb", "btn_disconnect_fb", "btn_soundoff",
+           "lbl_content"},
+          {{"btn_back", "lbl_setting", "bg_settings", "lbl_content"},
+           {"lbl_disconnect_fb", "btn_disconnect_fb"},
+           {"btn_notificationson", "btn_soundoff", "btn_restart", "btn_disconnect_fb"}},
+          {{"lbl_disconnect_fb", "bg_settings"}, {"btn_disconnect_fb", "bg_settings"}}}},
         {"pop_buypack",
          {{"tandrelo"},
           [](play_world& w) { show_popup(w, "pop_buypack", {{"stageid", 2}}); },

@@ -12,6 +12,7 @@
 #include "kobaltix/core/registry.h"
 #include "platform/controls/scroll_view.h"
 #include "sim/tree_dump.h"
+#include "support/game_network_alerts.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ public:
         _eng = std::make_unique<platform::engine>(
             std::make_unique<platform::virtual_clock>(),
             platform::file_system({src + "/apps/" + _gametype, src + "/assets"}, _data_dir), device, area);
+        game_network_alerts = close_game_network_alerts(*_eng);
         if (before_start) before_start(*_eng);
         _app = std::make_unique<game::main_app>(*_eng);
         _app->start();
@@ -96,6 +98,8 @@ public:
     // Moves the virtual time; every wait and touch of the driver goes through it. A bench that
     // times each frame puts its own stepping in advance_by.
     std::function<void(int64_t)> advance_by;
+    // The simulator's game-network alerts closed since the last start.
+    std::shared_ptr<std::vector<std::string>> game_network_alerts;
     void advance(int64_t ms) {
         if (advance_by) advance_by(ms);
         else _eng->advance(ms);

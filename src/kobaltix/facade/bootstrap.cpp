@@ -36,6 +36,8 @@
 #include "kobaltix/ads/mod_ad_scene_helper.h"
 #include "kobaltix/ads/mod_ads.h"
 #include "kobaltix/ads/null_ads_hub.h"
+#include "kobaltix/levels/mgr_gamenetworks.h"
+#include "kobaltix/services/mod_facebook.h"
 #include "kobaltix/services/mod_iap.h"
 #include "kobaltix/services/mod_kxext.h"
 #include "kobaltix/services/mod_point.h"
@@ -144,6 +146,8 @@ void register_framework_modules(registry& reg) {
     define_module<mgr_execute_queue>(reg);
     define_module<ui_focusedframe>(reg);
     define_module<ui_slide>(reg);
+    define_module<mgr_gamenetworks>(reg);
+    define_module<mod_facebook>(reg);
     define_module<kobaltix_private>(reg);
     define_module<kobaltix_public>(reg, facade_module);
 }

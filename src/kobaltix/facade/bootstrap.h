@@ -37,6 +37,7 @@ inline constexpr framework_binding framework_bindings[] = {
     {"mgr_lang", "kobaltix.mgr_lang"},
     {"mgr_level", "kobaltix.mgr_level"},
     {"mgr_levelhelper", "kobaltix.mgr_levelhelper"},
+    {"mod_facebook", "kobaltix.mod_facebook"},
 };
 
 struct overridable_manager {

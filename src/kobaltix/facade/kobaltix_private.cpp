@@ -6,7 +6,9 @@
 #include "kobaltix/res/mgr_lang.h"
 #include "kobaltix/levels/mgr_level.h"
 #include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/levels/mgr_gamenetworks.h"
 #include "kobaltix/services/mod_api.h"
+#include "kobaltix/services/mod_facebook.h"
 #include "kobaltix/services/mod_action.h"
 #include "kobaltix/ads/mod_ad_scene_helper.h"
 #include "kobaltix/ads/mod_ads_data.h"
@@ -76,10 +78,12 @@ void kobaltix_private::init(const migration_callback& on_migrate) {
     ads().init();
     _reg.get<mod_api>().init([this](const nlohmann::json& reply) { do_response(reply); });
     _reg.get<mod_ad_scene_helper>().init();
+    _reg.get<mod_facebook>().init();
     _reg.get<mod_share>().init();
     _reg.get<mgr_lang>().init();
     _reg.get<mgr_level>().init();
     if (auto* audio = _reg.bound_as<mgr_audio>("mgr_audio"); audio && !audio->is_old_mod()) audio->init();
+    if (auto* games = _reg.bound_as<mgr_gamenetworks>("mgr_gamenetworks"); games && !games->is_old_mod()) games->init();
 
     if (!is_set(_data.get("sys", "open_times"))) {
         _data.set("sys", "open_times", 1);

@@ -19,6 +19,7 @@ engine::engine(std::unique_ptr<clock> clk, file_system files, device_profile dev
     _sched.update(_clock->now_ms());
     _dialogs = std::make_unique<sim_native_dialogs>(*this);
     set_http(nullptr);
+    set_social(nullptr);
 }
 
 engine::~engine() {
@@ -31,6 +32,10 @@ void engine::set_dialogs(std::unique_ptr<native_dialogs> d) {
     if (!d) return;
     _dialogs.reset();  // the old one takes its drawings and key listener away first
     _dialogs = std::move(d);
+}
+
+void engine::set_social(std::unique_ptr<social_plugin> s) {
+    _social = s ? std::move(s) : std::make_unique<sim_social_plugin>([this](std::function<void()> fn) { post(std::move(fn)); });
 }
 
 void engine::set_http(std::unique_ptr<http_client> h) {

@@ -7,6 +7,7 @@
 #include "platform/services/audio.h"
 #include "platform/core/clock.h"
 #include "platform/services/device.h"
+#include "platform/services/game_network.h"
 #include "platform/core/display_object.h"
 #include "platform/core/event.h"
 #include "platform/core/files.h"
@@ -18,6 +19,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/scheduler.h"
 #include "platform/services/share_sheet.h"
+#include "platform/services/social_plugin.h"
 #include "platform/services/vibration.h"
 
 #include <deque>
@@ -66,6 +68,14 @@ public:
     // The ad networks' library; the simulator's, which starts none, unless a test puts in a fake.
     ads_library& ads() { return *_ads; }
     void set_ads(std::unique_ptr<ads_library> a) { _ads = a ? std::move(a) : std::make_unique<no_ads_library>(); }
+    // The social-network plugin; the simulator's sample player unless a test puts in a fake.
+    social_plugin& social() { return *_social; }
+    void set_social(std::unique_ptr<social_plugin> s);
+    // The game network; the desktop's, which never logs in, unless a test puts in a fake.
+    game_network& games() { return *_games; }
+    void set_games(std::unique_ptr<game_network> g) {
+        _games = g ? std::move(g) : std::make_unique<no_game_network>();
+    }
     // Local notifications and the share popup / mail composer, which the desktop only records.
     local_notifications& notifications() { return _notifications; }
     share_sheet& shares() { return _share_sheet; }
@@ -184,10 +194,13 @@ private:
     std::unique_ptr<vibration_service> _vibration = std::make_unique<no_motor>();
     std::unique_ptr<analytics_service> _analytics = std::make_unique<silent_analytics_service>();
     std::unique_ptr<ads_library> _ads = std::make_unique<no_ads_library>();
+    std::unique_ptr<game_network> _games = std::make_unique<no_game_network>();
     local_notifications _notifications;
     share_sheet _share_sheet;
     // After the post queue: its worker posts there until it is joined.
     std::unique_ptr<http_client> _http;
+    // Posts its answers to the loop, from the loop thread only.
+    std::unique_ptr<social_plugin> _social;
     struct queued_input {
         enum kind_t { touch, key, text, text_key } kind;
         std::string a, phase;
