@@ -125,10 +125,10 @@ void scn_info::translate_labels() {
 void scn_info::set_console_trigger() {
     auto trigger = _root->find("btn_admin");
     if (!trigger) return;
-    // The console's own touch handler goes here (the facade's dbg_set_back_door_button);
-    // until then the trigger takes its touches so they reach nothing beneath it.
+    // The testers' console counts the touches on it and takes every one, so they reach
+    // nothing beneath it (on a player's build nothing opens).
     trigger->obj()->hit_testable = true;
-    trigger->set_press_handler([](kx::tui_event&) { return true; });
+    kobaltix().dbg_set_back_door_button(*trigger->obj());
 }
 
 bool scn_info::on_press(kx::tui_event& ev) {
@@ -186,9 +186,9 @@ void scn_info::switch_sound(bool on) {
 
 void scn_info::after_delay(std::function<void()> fn) {
     std::weak_ptr<int> alive = _alive;
-    _reg.engine().timers().after(alert_delay_ms, [alive, fn = std::move(fn)] {
+    _reg.engine().timers().after(alive, alert_delay_ms, [alive, fn = std::move(fn)] {
         if (!alive.expired()) fn();
-    }, 1, alive);
+    });
 }
 
 void scn_info::ask_restart() {

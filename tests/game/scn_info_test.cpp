@@ -9,6 +9,8 @@
 #include "kobaltix/levels/mgr_level.h"
 #include "kobaltix/services/mod_facebook.h"
 #include "kobaltix/core/registry.h"
+#include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/dialogs/mod_input_prompt.h"
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/core/values.h"
 #include "kobaltix/res/mgr_lang.h"
@@ -319,14 +321,19 @@ TEST(scn_info, the_back_key_does_what_the_back_button_does_without_the_click) {
     }
 }
 
-TEST(scn_info, the_console_trigger_swallows_its_touches_until_the_console_takes_it) {
+// The admin corner is the testers' console: its touches reach nothing beneath it, and in
+// the simulator a few quick ones open the console's prompt.
+TEST(scn_info, the_console_trigger_swallows_its_touches_and_opens_the_console) {
     settings_world w("mirror");
     w.open_settings();
     int clicks = w.clicks();
+    auto& popups = w.modules().get<kx::mgr_popup>();
+    EXPECT_EQ(popups.getScene(kx::input_prompts::dialog_name), nullptr);
     for (int i = 0; i < 5; ++i) w.tap("btn_admin");
     EXPECT_TRUE(w.scenes.empty());
     EXPECT_EQ(w.clicks(), clicks);
     EXPECT_EQ(w.alert(), nullptr);
+    EXPECT_NE(popups.getScene(kx::input_prompts::dialog_name), nullptr);
 }
 
 TEST(scn_info, shows_the_information_text_with_the_apps_name_and_version_and_wishes_for_the_corner_button) {
