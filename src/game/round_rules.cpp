@@ -84,6 +84,7 @@ constexpr game_type_rules wide(game_type_rules r) {
     r.grid_row_pitch = 80;
     r.key_sound = "tap";
     r.settings_change = {"scn_info", "fromLeft", 200};
+    r.settings_back = {"scn_mainmenu", "fromRight", 200};
     r.start_change = {"scn_guess", "fromRight", 200};
     return r;
 }

@@ -71,6 +71,7 @@ struct game_type_rules {
     bool menu_round_line = false;  // "normal": the main menu shows the round and the all-done panel
     bool packs_list = false;       // "brazzel": the packs list stands between the menu and play
     scene_change settings_change = {"scn_info", "fade", 50};
+    scene_change settings_back = {"scn_mainmenu", "fade", 200};
     scene_change start_change = {"scn_guess", "fade", 50};
     // "boards", "zoomin": start with every round played opens the stage-complete popup.
     bool start_checks_stage_end = false;

@@ -23,24 +23,12 @@ bool answered_with(const platform::event& ev, int index) {
 
 }  // namespace
 
-kx::kobaltix_public& scn_info::kobaltix() const { return *_reg.bound_as<kx::kobaltix_public>("kobaltix"); }
-std::string scn_info::gametype() const { return kx::text_or(kobaltix().get_app_info("gametype")); }
 bool scn_info::arabic() const { return kx::text_or(kobaltix().get_app_params("lang")) == "arabic"; }
-void scn_info::click() const { _reg.get<kx::mgr_audio>().playSound("click"); }
-
-void scn_info::show(const char* id, bool visible) {
-    if (_root) _root->set_child_visible(id, visible);
-}
 
 void scn_info::create_scene(platform::event&) {
     kobaltix().ad_set_morecorner(*this, true, "settings");
-    _root = _reg.get<kx::mgr_tui>().loadtui("scn_info.tui", [this](kx::tui_event& ev) { return on_press(ev); },
-                                            kx::tui_options{.protectedms = press_protection_ms});
-    if (!_root) {
-        _reg.get<kx::log>().error("scn_info: no layout");
-        return;
-    }
-    view()->insert(_root->display());
+    if (!load_layout("scn_info.tui", press_protection_ms)) return;
+    add_clicks();
     place_content();
     show_info_text();
     show_switches();
@@ -91,20 +79,20 @@ void scn_info::show_info_text() {
 
 void scn_info::show_switches() {
     auto on = kobaltix().get_app_value("notification");
-    show(on == false ? "btn_notificationson" : "btn_notificationsoff", false);
+    set_visible(on == false ? "btn_notificationson" : "btn_notificationsoff", false);
     bool sound_off = kx::to_number(kobaltix().get_app_value("Settings.Sound")) == 0.0;
-    show(sound_off ? "btn_soundon" : "btn_soundoff", false);
+    set_visible(sound_off ? "btn_soundon" : "btn_soundoff", false);
 }
 
 void scn_info::show_accounts() {
     auto* social = _reg.bound_as<kx::mod_facebook>("mod_facebook");
     if (!social || !social->is_connected()) {
-        show("btn_disconnect_fb", false);
-        show("lbl_disconnect_fb", false);
+        set_visible("btn_disconnect_fb", false);
+        set_visible("lbl_disconnect_fb", false);
     }
     if (_reg.get<kx::mod_utils>().get_target() == "apple") return;
-    show("lbl_gamecenter", false);
-    show("btn_gamecenter", false);
+    set_visible("lbl_gamecenter", false);
+    set_visible("btn_gamecenter", false);
     // The disconnect entry takes the leaderboard's place, so no gap is left.
     auto take_place = [this](const char* id, const char* of) {
         auto node = _root->find(id);
@@ -131,74 +119,62 @@ void scn_info::set_console_trigger() {
     kobaltix().dbg_set_back_door_button(*trigger->obj());
 }
 
-bool scn_info::on_press(kx::tui_event& ev) {
-    if (ev.phase != "ended" || _busy) return true;
-    const std::string& id = ev.id();
-    if (id == "btn_back") {
-        click();
+void scn_info::add_clicks() {
+    click("btn_back", [this] {
+        play_click();
         back_to_menu();
-    } else if (id == "btn_notificationsoff") {
-        click();
+    });
+    click("btn_notificationsoff", [this] {
+        play_click();
         switch_reminders(true);
-    } else if (id == "btn_notificationson") {
-        click();
+    });
+    click("btn_notificationson", [this] {
+        play_click();
         switch_reminders(false);
-    } else if (id == "btn_soundon") {
-        switch_sound(false);
-    } else if (id == "btn_soundoff") {
-        switch_sound(true);
-    } else if (id == "btn_restart") {
-        click();
+    });
+    click("btn_soundon", [this] { switch_sound(false); });
+    click("btn_soundoff", [this] { switch_sound(true); });
+    click("btn_restart", [this] {
+        play_click();
         ask_restart();
-    } else if (id == "btn_disconnect_fb") {
-        click();
+    });
+    click("btn_disconnect_fb", [this] {
+        play_click();
         _busy = true;
         after_delay([this] { ask_disconnect(); });
-    } else if (id == "btn_gamecenter") {
-        click();
+    });
+    click("btn_gamecenter", [this] {
+        play_click();
         press_leaderboard();
-    }
-    return true;
+    });
 }
 
-void scn_info::back_to_menu() {
-    std::string type = gametype();
-    bool slide = type == "boards" || type == "brazzel" || type == "zoomin";
-    _reg.engine().scenes().goto_scene("scn_mainmenu", platform::scene_options{slide ? "fromRight" : "fade", 200, nullptr});
-}
+void scn_info::back_to_menu() { go(rules().settings_back); }
 
 void scn_info::go_back() { back_to_menu(); }
 
 void scn_info::switch_reminders(bool on) {
-    show("btn_notificationsoff", !on);
-    show("btn_notificationson", on);
+    set_visible("btn_notificationsoff", !on);
+    set_visible("btn_notificationson", on);
     kobaltix().set_app_value("notification", on);
     if (!on) _reg.engine().notifications().cancel_all();
 }
 
 void scn_info::switch_sound(bool on) {
-    show("btn_soundon", on);
-    show("btn_soundoff", !on);
+    set_visible("btn_soundon", on);
+    set_visible("btn_soundoff", !on);
     kobaltix().set_app_value("Settings.Sound", on ? 1 : 0);
     // Stored first, so the click is heard when the sound comes on and not when it goes off.
-    if (on) click();
+    if (on) play_click();
 }
 
-void scn_info::after_delay(std::function<void()> fn) {
-    std::weak_ptr<int> alive = _alive;
-    _reg.engine().timers().after(alive, alert_delay_ms, [alive, fn = std::move(fn)] {
-        if (!alive.expired()) fn();
-    });
-}
+void scn_info::after_delay(std::function<void()> fn) { later(alert_delay_ms, std::move(fn)); }
 
 void scn_info::ask_restart() {
     auto& lang = _reg.get<kx::mgr_lang>();
-    std::weak_ptr<int> alive = _alive;
     _reg.engine().dialogs().show_alert(lang.getString("restartConfirmTitle"), lang.getString("restartConfirmContent"),
                                        {lang.getString("restartConfirmCancel"), lang.getString("restartConfirmYes")},
-                                       [this, alive](const platform::event& ev) {
-                                           if (!alive.expired()) restartCallback(ev);
-                                       });
+                                       life().guard([this](const platform::event& ev) { restartCallback(ev); }));
 }
 
 void scn_info::restartCallback(const platform::event& ev) {
@@ -209,39 +185,34 @@ void scn_info::restartCallback(const platform::event& ev) {
 
 void scn_info::ask_disconnect() {
     auto& lang = _reg.get<kx::mgr_lang>();
-    std::weak_ptr<int> alive = _alive;
     _reg.engine().dialogs().show_alert(
         "", lang.getString("lbl_disconnect_fb_content"),
         {lang.getString("btn_disconnect_fb_yes"), lang.getString("btn_disconnect_fb_no")},
-        [this, alive](const platform::event& ev) {
-            if (alive.expired()) return;
+        life().guard([this](const platform::event& ev) {
             _busy = false;
             if (!answered_with(ev, 1)) return;
             if (auto* social = _reg.bound_as<kx::mod_facebook>("mod_facebook")) social->disconnect();
-            show("btn_disconnect_fb", false);
-            show("lbl_disconnect_fb", false);
-        });
+            set_visible("btn_disconnect_fb", false);
+            set_visible("lbl_disconnect_fb", false);
+        }));
 }
 
 void scn_info::press_leaderboard() {
     auto* games = _reg.bound_as<kx::mgr_gamenetworks>("mgr_gamenetworks");
     if (games && games->showBoard()) return;
     _busy = true;
-    std::weak_ptr<int> alive = _alive;
-    after_delay([this, alive] {
+    after_delay([this] {
         auto& lang = _reg.get<kx::mgr_lang>();
         _reg.engine().dialogs().show_alert(lang.getString("lbl_gamecenter_error_title"),
                                            lang.getString("lbl_gamecenter_error_content"),
-                                           {lang.getString("btn_gamecenter_error")}, [this, alive](const platform::event&) {
-                                               if (!alive.expired()) _busy = false;
-                                           });
+                                           {lang.getString("btn_gamecenter_error")},
+                                           life().guard([this](const platform::event&) { _busy = false; }));
     });
 }
 
 void scn_info::destroy_scene(platform::event&) {
-    _alive.reset();
-    if (_root) _root->tui_removeSelf();
-    _root.reset();
+    end_life();
+    drop_layout();
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 // social-network disconnect, the Game Center leaderboards, the app's name and version, and
 // the hidden trigger of the testers' console. While one of its alerts is pending or open
 // the screen's buttons do nothing.
-#include "kobaltix/tui/tui_node.h"
+#include "game/game_screen.h"
 #include "platform/core/scene_manager.h"
 
 #include <nlohmann/json.hpp>
@@ -12,23 +12,17 @@
 #include <memory>
 #include <string>
 
-namespace kx {
-class registry;
-class kobaltix_public;
-}  // namespace kx
-
 namespace game {
 
-class scn_info : public platform::scene {
+class scn_info : public game_screen<platform::scene> {
 public:
     static constexpr const char* scene_name = "scn_info";
     static constexpr int64_t press_protection_ms = 100;
     static constexpr int64_t alert_delay_ms = 200;
     static constexpr double top_y = 120, content_gap = 50, title_y = 38;
 
-    explicit scn_info(kx::registry& reg) : _reg(reg) {}
+    explicit scn_info(kx::registry& reg) : game_screen(reg) {}
 
-    const kx::tui_node_ptr& root() const { return _root; }
     bool busy() const { return _busy; }
 
     bool has_go_back() const override { return true; }
@@ -41,14 +35,15 @@ protected:
     void destroy_scene(platform::event& ev) override;
 
 private:
-    bool on_press(kx::tui_event& ev);
+    void add_clicks();
+    // While an alert is pending or open, presses do nothing.
+    std::optional<bool> hold_press() const override { return _busy ? std::optional<bool>(true) : std::nullopt; }
     void place_content();
     void show_info_text();
     void show_switches();
     void show_accounts();
     void translate_labels();
-    // Hands btn_admin to the testers' console. Until the console is built, the trigger
-    // only keeps its touches from reaching anything below.
+    // Hands btn_admin to the testers' console, which takes every touch on it.
     void set_console_trigger();
 
     void switch_reminders(bool on);
@@ -59,17 +54,9 @@ private:
     void after_delay(std::function<void()> fn);
     void back_to_menu();
 
-    void show(const char* id, bool visible);
-    kx::kobaltix_public& kobaltix() const;
-    std::string gametype() const;
     bool arabic() const;
-    void click() const;
 
-    kx::registry& _reg;
-    kx::tui_node_ptr _root;
     bool _busy = false;
-    // Delayed alerts and alert answers check this before touching the screen.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace game

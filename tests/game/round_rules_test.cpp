@@ -122,7 +122,7 @@ std::string facts(const game::game_type_rules& r) {
                            " show " + std::string(r.complete_picture) + " art " + arts[static_cast<int>(r.art)] +
                            flag(r.mirror_picture, "mirror") + flag(r.zoom_picture, "zoom") +
                            flag(r.board_rounds, "boards") + flag(r.tutorial_per_stage, "steps-per-stage");
-    std::string menus = "settings " + change(r.settings_change) + " start " + change(r.start_change) +
+    std::string menus = "settings " + change(r.settings_change) + " from-settings " + change(r.settings_back) + " start " + change(r.start_change) +
                         flag(r.start_checks_stage_end, "start-checks-end") + flag(r.menu_pack_grid, "pack-grid") +
                         flag(r.menu_round_line, "round-line") + flag(r.packs_list, "packs-list");
     std::string play = "back " + change(r.guess_back) + " title " + titles[static_cast<int>(r.title)] + " dim " +
@@ -140,36 +140,36 @@ std::string facts(const game::game_type_rules& r) {
 TEST(game_type_rules, the_table_holds_every_screen_fact_of_every_game_type) {
     const std::pair<const char*, const char*> rows[] = {
         {"normal",
-         "14/7 pitch 65 sound key | fit - show imageFile art groups | settings scn_info/fade/50 start scn_guess/fade/50"
+         "14/7 pitch 65 sound key | fit - show imageFile art groups | settings scn_info/fade/50 from-settings scn_mainmenu/fade/200 start scn_guess/fade/50"
          " round-line | back scn_mainmenu/fade/200 title count dim 0.5 lift 2 direct share-group apple-chooser | end"
          " pop_levelup every-level level-rewards climbs-once continue scn_guess/fade/200 back -"},
         {"boards",
-         "16/8 wide pitch 80 sound tap | fit spr_image show imageFile art none boards | settings scn_info/fromLeft/200"
+         "16/8 wide pitch 80 sound tap | fit spr_image show imageFile art none boards | settings scn_info/fromLeft/200 from-settings scn_mainmenu/fromRight/200"
          " start scn_guess/fromRight/200 start-checks-end | back scn_mainmenu/fromLeft/200 title level dim 0.5 lift 2"
          " share-group | end pop_congratulation continue scn_mainmenu/fade/200 back -"},
         {"brazzel",
-         "16/8 wide pitch 80 sound tap | fit spr_image show imageFile art packs boards | settings scn_info/fromLeft/200"
+         "16/8 wide pitch 80 sound tap | fit spr_image show imageFile art packs boards | settings scn_info/fromLeft/200 from-settings scn_mainmenu/fromRight/200"
          " start scn_guess/fromRight/200 packs-list | back scn_packs/fromLeft/200 title pack dim 0.5 lift 2"
          " share-group | end pop_levelup pack-rewards continue scn_packs/fromLeft/200 back scn_packs/fromLeft/200"
          " fit-picture"},
         {"zoomin",
          "16/8 wide pitch 80 sound tap | fit grp_imagearea show imageFileZoom art none zoom | settings"
-         " scn_info/fromLeft/200 start scn_guess/fromRight/200 start-checks-end | back scn_mainmenu/fade/200 title"
+         " scn_info/fromLeft/200 from-settings scn_mainmenu/fromRight/200 start scn_guess/fromRight/200 start-checks-end | back scn_mainmenu/fade/200 title"
          " count dim 0.5 lift 2 | end pop_congratulation continue scn_mainmenu/fade/200 back -"},
         {"mirror",
-         "14/7 pitch 65 sound key | fit - show imageFileNormal art none mirror | settings scn_info/fade/50 start"
+         "14/7 pitch 65 sound key | fit - show imageFileNormal art none mirror | settings scn_info/fade/50 from-settings scn_mainmenu/fade/200 start"
          " scn_guess/fade/50 | back scn_mainmenu/fade/200 title level dim 0.5 lift 2 | end pop_congratulation"
          " continue scn_mainmenu/fade/200 back -"},
         {"riddle",
-         "14/7 pitch 65 sound key | fit - show imageFile art none | settings scn_info/fade/50 start scn_guess/fade/50"
+         "14/7 pitch 65 sound key | fit - show imageFile art none | settings scn_info/fade/50 from-settings scn_mainmenu/fade/200 start scn_guess/fade/50"
          " | back scn_mainmenu/fade/200 title count dim 0.5 lift 2 vertical riddle | end - continue"
          " scn_mainmenu/fade/200 back -"},
         {"emoji",
-         "14/7 pitch 65 sound key | fit - show imageFile art none | settings scn_info/fade/50 start scn_guess/fade/50"
+         "14/7 pitch 65 sound key | fit - show imageFile art none | settings scn_info/fade/50 from-settings scn_mainmenu/fade/200 start scn_guess/fade/50"
          " | back scn_mainmenu/fade/200 title count dim 0.4 lift 4 vertical | end - continue scn_mainmenu/fade/200"
          " back -"},
         {"tandrelo",
-         "14/7 pitch 65 sound key | fit - show imageFile art stages steps-per-stage | settings scn_info/fade/50 start"
+         "14/7 pitch 65 sound key | fit - show imageFile art stages steps-per-stage | settings scn_info/fade/50 from-settings scn_mainmenu/fade/200 start"
          " scn_guess/fade/50 pack-grid | back scn_mainmenu/fade/200 title count dim 0.5 lift 2 | end pop_levelup"
          " pack-rewards continue scn_mainmenu/fade/200 back scn_mainmenu/fromLeft/200"},
     };
@@ -181,7 +181,7 @@ TEST(game_type_rules, the_table_holds_every_screen_fact_of_every_game_type) {
     }
     // An unknown game type plays as the plainest one: no pictures of its own, nothing at the end.
     EXPECT_EQ(facts(game::rules_for_game_type("quiz")),
-              "14/7 pitch 65 sound key | fit - show imageFile art none | settings scn_info/fade/50 start"
+              "14/7 pitch 65 sound key | fit - show imageFile art none | settings scn_info/fade/50 from-settings scn_mainmenu/fade/200 start"
               " scn_guess/fade/50 | back scn_mainmenu/fade/200 title count dim 0.5 lift 2 | end - continue"
               " scn_mainmenu/fade/200 back -");
 }
