@@ -1,6 +1,9 @@
 #include "kobaltix/ads/mod_ads.h"
 
 #include "kobaltix/ads/mod_ad_banner.h"
+#include "kobaltix/ads/mod_ad_more.h"
+#include "kobaltix/ads/mod_ad_morecorner.h"
+#include "kobaltix/ads/mod_ad_xbar.h"
 #include "kobaltix/ads/mod_ad_screen.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
@@ -65,6 +68,9 @@ mod_ads::mod_ads(registry& reg)
       _ads_data(reg.get<mod_ads_data>()), _log(reg.get<log>()), _self(std::make_shared<mod_ads*>(this)) {
     _slots.banner = std::make_shared<own_banner>(reg.get<mod_ad_banner>());
     _slots.screen = std::make_shared<own_screen>(reg.get<mod_ad_screen>());
+    _slots.moreapps = std::dynamic_pointer_cast<mod_ad_more>(reg.require(mod_ad_more::module_name));
+    _slots.corner = std::dynamic_pointer_cast<mod_ad_morecorner>(reg.require(mod_ad_morecorner::module_name));
+    _slots.xbar = std::dynamic_pointer_cast<mod_ad_xbar>(reg.require(mod_ad_xbar::module_name));
 }
 
 mod_ads::~mod_ads() = default;

@@ -22,6 +22,9 @@
 #include "kobaltix/ads/ads_screen_sko.h"
 #include "kobaltix/ads/mod_ad_banner.h"
 #include "kobaltix/ads/mod_ad_cache.h"
+#include "kobaltix/ads/mod_ad_more.h"
+#include "kobaltix/ads/mod_ad_morecorner.h"
+#include "kobaltix/ads/mod_ad_xbar.h"
 #include "kobaltix/ads/mod_ad_screen.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
@@ -104,6 +107,9 @@ void register_framework_modules(registry& reg) {
     define_module<mod_ad_banner>(reg);
     define_module<ads_screen_sko>(reg);
     define_module<mod_ad_screen>(reg);
+    define_module<mod_ad_more>(reg);
+    define_module<mod_ad_morecorner>(reg);
+    define_module<mod_ad_xbar>(reg);
     define_module<mod_ads>(reg, ads_hub_module);
     define_module<mod_ad_scene_helper>(reg);
     // For a game that wants no ads: it binds this as "mod_ads" before the bootstrap.
