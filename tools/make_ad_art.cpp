@@ -264,9 +264,9 @@ struct bar_geometry {
     int width;
     int show_num;
 };
-constexpr int bar_height = 150;
-constexpr int bar_content_x = 6, bar_content_y = 5, bar_content_h = 140;
-constexpr int bar_unit_pitch = 180, bar_unit_w = 172, bar_unit_h = 136;
+constexpr int bar_height = 130;
+constexpr int bar_content_x = 6, bar_content_y = 4, bar_content_h = 122;
+constexpr int bar_unit_pitch = 190, bar_unit_w = 184, bar_unit_h = 122;
 constexpr int bar_more_size = 84, bar_more_margin = 6;
 const bar_geometry bar_sides[] = {{"p", 640, 3}, {"l", 1136, 5}};
 
@@ -316,10 +316,10 @@ bool save_bar_cfg(const bar_geometry& g, const fs::path& path) {
         << "  \"xbar_ad_width\": " << bar_unit_pitch << ",\n"
         << "  \"xbar_ad_y\": " << bar_unit_h / 2 << ",\n"
         << "  \"xbar_icon_x\": " << bar_unit_w / 2 - icon / 2 << ",\n"
-        << "  \"xbar_icon_y\": " << 8 + icon / 2 << ",\n"
-        << "  \"xbar_title_width\": " << bar_unit_w - 8 << ",\n"
-        << "  \"xbar_title_x\": 4,\n"
-        << "  \"xbar_title_y\": " << 8 + icon + 16 << "\n"
+        << "  \"xbar_icon_y\": " << 2 + icon / 2 << ",\n"
+        << "  \"xbar_title_width\": " << bar_unit_w - 4 << ",\n"
+        << "  \"xbar_title_x\": 2,\n"
+        << "  \"xbar_title_y\": " << 2 + icon + 9 << "\n"
         << "}\n";
     out.close();
     if (!out) {

@@ -371,10 +371,12 @@ void scn_mainmenu::overlay_ended(platform::event& ev) {
 }
 
 bool scn_mainmenu::on_event(platform::event& ev) {
-    if (ev.name != "kobaltixEvent" || !_entered) return false;
-    if (ev.phase != "kad") return false;
-    std::string type = ev.data.value("type", "");
+    if (ev.name != "kobaltixEvent" || ev.phase != "kad") return false;
+    // The bar goes up as the menu is entered, before the menu's own entering has run: its
+    // notice counts from the creation on.
     if (_xbar.on_event(ev, _scroll_view.get(), [this](double grow) { initData(grow); })) return false;
+    if (!_entered) return false;
+    std::string type = ev.data.value("type", "");
     if (type == "task_done") updatePoint();
     return false;
 }

@@ -84,21 +84,21 @@ TEST(mod_ad_xbar, the_bar_stands_at_the_bottom_with_a_unit_per_record_and_tells_
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->parent(), w.view.get());
         ASSERT_EQ(w.xbar().units().size(), c.units);
-        // The framework's own geometry: 640 x 150 on the screen's foot, units 180 apart.
+        // The framework's own geometry: 640 x 130 on the screen's foot, units 190 apart.
         EXPECT_DOUBLE_EQ(bar->x, (W - 640) / 2.0);
-        EXPECT_DOUBLE_EQ(bar->y, H - 150);
-        EXPECT_DOUBLE_EQ(w.xbar().units()[2]->x, 360);
+        EXPECT_DOUBLE_EQ(bar->y, H - 130);
+        EXPECT_DOUBLE_EQ(w.xbar().units()[2]->x, 380);
         ASSERT_EQ(w.xbar_events(), 1);
         json ev = w.kads.back();
         EXPECT_EQ(ev["x"], 0);
-        EXPECT_EQ(ev["y"], H - 150);
+        EXPECT_EQ(ev["y"], H - 130);
         EXPECT_EQ(ev["width"], 640);
-        EXPECT_EQ(ev["height"], 150);
+        EXPECT_EQ(ev["height"], 130);
         // Each unit's title stands one unit further right than the one before.
         auto* title = dynamic_cast<platform::text*>(w.xbar().units()[3]->child(w.xbar().units()[3]->num_children() - 1).get());
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->get_text(), "App 4");
-        EXPECT_DOUBLE_EQ(title->x, 4 + 3);
+        EXPECT_DOUBLE_EQ(title->x, 2 + 3);
         w.xbar().hide();
         EXPECT_EQ(w.find("kx_xbar"), nullptr);
     }

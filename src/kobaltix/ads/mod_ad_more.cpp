@@ -119,6 +119,7 @@ void mod_ad_more::_create_obj() {
     title_style.size = 50;
     title_style.align = platform::text_align::center;
     auto title = _obj->make<platform::text>("More Apps", title_style);
+    title->id = "kx_moreapps_title";
     title->fill = rgb(60, 143, 228);
     title->x = W / 2;
     title->y = title_height / 2;

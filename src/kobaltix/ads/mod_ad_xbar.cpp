@@ -114,6 +114,7 @@ void mod_ad_xbar::build_bar(const ad_scene& scene) {
     _xbar_group->y = _engine.content_height() - c.xbar_height - c.xbar_bottom_space;
 
     auto bg = _xbar_group->make<platform::image>(image_path("ad_xbar/bg_xbar_" + side + ".png", true));
+    bg->id = "kx_xbar_bg";
     bg->anchor_x = bg->anchor_y = 0;
 
     platform::object_ref owner;
@@ -156,6 +157,7 @@ void mod_ad_xbar::add_unit(const ad_record& record, int i) {
     auto unit = _content->make<platform::group>();
     unit->id = "kx_xbar_unit_" + std::to_string(i);
     unit->x = c.xbar_ad_width * (i - 1);
+    show_if_in_view(*unit);
     _units.push_back(unit);
 
     auto bg = unit->make<platform::image>(image_path("ad_xbar/bg_ad.png", false));
@@ -169,6 +171,7 @@ void mod_ad_xbar::add_unit(const ad_record& record, int i) {
     style.size = 20;
     style.box_width = c.xbar_title_width;
     style.wrap = false;
+    style.align = platform::text_align::center;
     auto title = unit->make<platform::text>(shorten_app_name(record.appname, title_chars), style);
     title->fill = {0.2f, 0.2f, 0.24f, 1.0f};
     title->anchor_x = 0;
@@ -213,7 +216,13 @@ void mod_ad_xbar::frame_step() {
             unit->x = _cfg->xbar_ad_width * (n - 1);
             _stopframes = rest_frames;
         }
+        show_if_in_view(*unit);
     }
+}
+
+void mod_ad_xbar::show_if_in_view(platform::display_object& unit) const {
+    // The mask hides a unit outside the scrolling area; not drawing it spares the frame.
+    unit.visible = unit.x < _cfg->xbar_content_width && unit.x + _cfg->xbar_ad_width > 0;
 }
 
 void mod_ad_xbar::hide() {

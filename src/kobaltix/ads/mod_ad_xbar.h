@@ -70,6 +70,7 @@ private:
     void _show_ads(const std::vector<ad_record>& records);
     void add_unit(const ad_record& record, int i);
     void click(const ad_record& record);
+    void show_if_in_view(platform::display_object& unit) const;
     void open_more(const platform::object_ref& owner);
 
     registry& _reg;
