@@ -60,12 +60,15 @@ public:
             std::make_unique<platform::virtual_clock>(),
             platform::file_system({src + "/apps/" + _gametype, src + "/assets"}, _data_dir),
             platform::device_profile{});
+        for (const auto& [key, value] : settings.items()) _eng->settings[key] = value;
         _app = std::make_unique<game::main_app>(*_eng);
         _app->start();
         _eng->system_event("applicationStart");
         record_requests();
         _eng->advance(settle_ms);
     }
+    // Launch settings given to every start ("server", ...).
+    nlohmann::json settings = nlohmann::json::object();
     // Quits and launches again on the same data folder.
     void restart(int64_t settle_ms = 200) {
         stop();

@@ -25,12 +25,6 @@ platform::color rgb(double r, double g, double b) {
     return {static_cast<float>(r / 255), static_cast<float>(g / 255), static_cast<float>(b / 255), 1.0f};
 }
 
-nlohmann::json click_fields(const ad_record& r, const std::string& tag) {
-    nlohmann::json fields = {{"ad_tag", tag}, {"ad_method", r.ad_method}, {"aid", r.aid}};
-    if (!r.adid.is_null()) fields["adid"] = r.adid;
-    return fields;
-}
-
 }  // namespace
 
 mod_ad_more::mod_ad_more(registry& reg)
@@ -238,7 +232,7 @@ void mod_ad_more::render_row(platform::table_row_event& ev) {
 }
 
 void mod_ad_more::click(const ad_record& record) {
-    _events.log_event("ClickMoreApps", click_fields(record, _ad_tag));
+    _events.log_event("ClickMoreApps", mod_ads_utils::click_fields(record, _ad_tag));
     _ads_utils.open_ad_url(record);
 }
 

@@ -196,9 +196,7 @@ void mod_ad_xbar::add_unit(const ad_record& record, int i) {
 }
 
 void mod_ad_xbar::click(const ad_record& record) {
-    nlohmann::json fields = {{"ad_tag", _ad_tag}, {"ad_method", record.ad_method}, {"aid", record.aid}};
-    if (!record.adid.is_null()) fields["adid"] = record.adid;
-    _events.log_event("XbarClick", fields);
+    _events.log_event("XbarClick", mod_ads_utils::click_fields(record, _ad_tag));
     _ads_utils.open_ad_url(record);
 }
 

@@ -1,6 +1,7 @@
 #include "kobaltix/ads/mod_ads.h"
 
 #include "kobaltix/ads/mod_ad_banner.h"
+#include "kobaltix/ads/mod_ad_embed.h"
 #include "kobaltix/ads/mod_ad_more.h"
 #include "kobaltix/ads/mod_ad_morecorner.h"
 #include "kobaltix/ads/mod_ad_xbar.h"
@@ -71,6 +72,7 @@ mod_ads::mod_ads(registry& reg)
     _slots.moreapps = std::dynamic_pointer_cast<mod_ad_more>(reg.require(mod_ad_more::module_name));
     _slots.corner = std::dynamic_pointer_cast<mod_ad_morecorner>(reg.require(mod_ad_morecorner::module_name));
     _slots.xbar = std::dynamic_pointer_cast<mod_ad_xbar>(reg.require(mod_ad_xbar::module_name));
+    _slots.embed = std::dynamic_pointer_cast<mod_ad_embed>(reg.require(mod_ad_embed::module_name));
 }
 
 mod_ads::~mod_ads() = default;

@@ -22,6 +22,7 @@
 #include "kobaltix/ads/ads_screen_sko.h"
 #include "kobaltix/ads/mod_ad_banner.h"
 #include "kobaltix/ads/mod_ad_cache.h"
+#include "kobaltix/ads/mod_ad_embed.h"
 #include "kobaltix/ads/mod_ad_more.h"
 #include "kobaltix/ads/mod_ad_morecorner.h"
 #include "kobaltix/ads/mod_ad_xbar.h"
@@ -108,6 +109,7 @@ void register_framework_modules(registry& reg) {
     define_module<ads_screen_sko>(reg);
     define_module<mod_ad_screen>(reg);
     define_module<mod_ad_more>(reg);
+    define_module<mod_ad_embed>(reg);
     define_module<mod_ad_morecorner>(reg);
     define_module<mod_ad_xbar>(reg);
     define_module<mod_ads>(reg, ads_hub_module);
