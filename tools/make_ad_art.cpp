@@ -343,18 +343,16 @@ canvas embed_frame() {
 
 // ---- the all-levels-complete popup: a close button and one wide row button per app
 
+// The row's top is light for the app's name in dark grey; its foot a dark band for the
+// line about the app in white.
 canvas complete_row(bool pressed) {
-    constexpr int w = 560, h = 144;
+    constexpr int w = 560, h = 110, band = 44;
     canvas c(w, h);
     c.fill([&](double x, double y) { return box_dist(x, y - 3, w, h - 3, 2, 26); }, rgba{0, 0, 0, 90});
     rgba face = pressed ? rgba{222, 226, 234} : rgba{250, 251, 253};
-    c.fill([&](double x, double y) { return box_dist(x, y, w, h - 3, 2, 26); }, face);
-    // A play mark on the right: this row opens the app.
-    c.fill([&](double x, double y) { return circle_dist(x, y, w - 44, (h - 3) / 2.0, 22); }, rgba{40, 150, 84});
-    c.fill([&](double x, double y) {
-        double cx = w - 40, cy = (h - 3) / 2.0;
-        return std::max({cx - 8 - x, (y - cy) * 0.87 - (x - (cx - 8)) * 0.5 - 9, -(y - cy) * 0.87 - (x - (cx - 8)) * 0.5 - 9});
-    }, rgba{255, 255, 255});
+    rgba foot = pressed ? rgba{30, 44, 74} : rgba{40, 58, 96};
+    c.paint([&](double x, double y) { return box_dist(x, y, w, h - 3, 2, 26); },
+            [&](double, double y) { return y < h - 3 - band ? face : foot; });
     return c;
 }
 

@@ -113,6 +113,16 @@ const std::map<std::string, sight>& sights() {
           {"kx_moreapps", "kx_moreapps_title", "kx_moreapps_close", "kx_moreapps_list"},
           {{"kx_moreapps_title", "kx_moreapps_close", "kx_moreapps_list"}},
           {}}},
+        // The all-levels-complete popup over the menu, with the apps of the shipped data.
+        {"complete",
+         {{},
+          [](play_world& w) {
+              w.fw().complete_show(nlohmann::json::object());
+              w.eng->advance(800);
+          },
+          {"kx_complete_close", "lbl_complete_title", "lbl_complete_desc1", "kx_complete_row_1", "kx_complete_row_4"},
+          {{"kx_complete_close", "kx_complete_row_1"}, {"kx_complete_row_1", "kx_complete_row_2"}},
+          {{"kx_complete_name_1", "kx_complete_row_1"}}}},
         {"scn_packs",
          {{"brazzel"},
           [](play_world& w) {

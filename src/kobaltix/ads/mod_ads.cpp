@@ -5,6 +5,7 @@
 #include "kobaltix/ads/mod_ad_more.h"
 #include "kobaltix/ads/mod_ad_morecorner.h"
 #include "kobaltix/ads/mod_ad_xbar.h"
+#include "kobaltix/ads/mod_complete.h"
 #include "kobaltix/ads/mod_ad_screen.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
@@ -73,6 +74,7 @@ mod_ads::mod_ads(registry& reg)
     _slots.corner = std::dynamic_pointer_cast<mod_ad_morecorner>(reg.require(mod_ad_morecorner::module_name));
     _slots.xbar = std::dynamic_pointer_cast<mod_ad_xbar>(reg.require(mod_ad_xbar::module_name));
     _slots.embed = std::dynamic_pointer_cast<mod_ad_embed>(reg.require(mod_ad_embed::module_name));
+    _slots.complete = std::dynamic_pointer_cast<mod_complete>(reg.require(mod_complete::module_name));
 }
 
 mod_ads::~mod_ads() = default;
