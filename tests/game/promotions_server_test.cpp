@@ -5,6 +5,7 @@
 #include "support/game_driver.h"
 #include "support/loopback_server.h"
 #include "kobaltix/core/mod_data.h"
+#include "kobaltix/dialogs/mgr_popup.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,42 @@ TEST(promotions_server, the_bar_and_the_list_show_the_icons_the_server_sends_on_
     ASSERT_NE(game.find("kx_moreapps"), nullptr);
     EXPECT_TRUE(real_wait([&] { return downloaded_pictures(game.find("kx_moreapps_list"), cache_dir) >= 4; }))
         << "the list's rows show the same downloaded icons";
+}
+
+}  // namespace
+
+namespace {
+
+std::string analytics_of(test::game_driver& game) {
+    std::ifstream in(game.data_dir() + "/documents/debug_log_event.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(promotions_openers, the_menus_more_games_and_the_stage_complete_popups_button_open_the_house_list) {
+    test::game_driver game("boards");
+    game.start();
+    ASSERT_TRUE(game.tap("btn_moregames"));
+    game.advance(500);
+    ASSERT_NE(game.find("kx_moreapps"), nullptr);
+    EXPECT_NE(analytics_of(game).find("ShowMoreApps ad_tag=,button_name=btn_moregames"), std::string::npos)
+        << analytics_of(game);
+    ASSERT_TRUE(game.tap("kx_moreapps_close"));
+    game.advance(500);
+    EXPECT_EQ(game.find("kx_moreapps"), nullptr);
+
+    kx::popup_options o;
+    o.isModal = true;
+    o.bgalpha = 0.8;
+    o.params = {{"stageid", 1}};
+    game.popups().show("pop_congratulation", o);
+    game.advance(800);
+    ASSERT_TRUE(game.tap("btn_moregames"));
+    game.advance(500);
+    ASSERT_NE(game.find("kx_moreapps"), nullptr) << "over the popup too";
+    EXPECT_NE(analytics_of(game).find("ShowMoreApps ad_tag=complete,button_name=btn_moregames,max_level="),
+              std::string::npos)
+        << analytics_of(game);
+    EXPECT_NE(analytics_of(game).find("scene_name=pop_congratulation"), std::string::npos) << "a dialog names itself";
 }
 
 }  // namespace
