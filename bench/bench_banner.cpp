@@ -13,6 +13,7 @@
 #include "support/game_driver.h"
 
 #include "bench_once.h"
+#include "frame_figures.h"
 #include "kobaltix/ads/mod_ad_banner.h"
 
 #include <benchmark/benchmark.h>
@@ -25,17 +26,8 @@
 
 namespace {
 
-double thread_cpu_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
-}
+using frame_figures::percentile;
+using frame_figures::thread_cpu_ms;
 
 void bm_guess_frame_banner(benchmark::State& state) {
     const int blocks = bench_once::size(40, 2), frames_per_block = bench_once::size(100, 8);

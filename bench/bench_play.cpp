@@ -11,6 +11,7 @@
 #include "platform/core/renderer.h"
 
 #include "bench_once.h"
+#include "frame_figures.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,9 @@ extern char** environ;
 
 namespace {
 
+using frame_figures::percentile;
+using frame_figures::thread_cpu_ms;
+
 namespace fs = std::filesystem;
 
 std::string fresh_dir(const std::string& name) {
@@ -41,13 +45,6 @@ std::string fresh_dir(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
-    return v[i];
 }
 
 // ---- Frames of the guess scene

@@ -12,6 +12,7 @@
 #include "support/game_driver.h"
 
 #include "bench_once.h"
+#include "frame_figures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,11 +27,8 @@
 
 namespace {
 
-double thread_cpu_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+using frame_figures::percentile;
+using frame_figures::thread_cpu_ms;
 
 double wall_ms() {
     timespec ts{};
@@ -43,12 +41,6 @@ double resident_mb() {
     long pages = 0, resident = 0;
     in >> pages >> resident;
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
 }
 
 // The round's picture on screen: a new one means a new round was loaded in that frame.

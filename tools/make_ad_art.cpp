@@ -1,14 +1,18 @@
-// Draws the house ads' pictures: the full-screen ad's close button (the framework's own,
-// with its pressed look), the task list's panel, rows, buttons and icons, the rate
-// button's three marks, every sample app's icon and, for every sample app, the house banner (640 x 100) and the
-// house full-screen picture (560 x 800) of each sample app it promotes, in the promoted
-// game's own colours with its name and a short line. Run it again after changing a shape,
-// a colour or a line, and commit the PNGs.
+// Draws the house ads' pictures: the framework's own (the full-screen ad's close button,
+// the task list's rows, buttons and icons, the rate button's three marks, the more-apps
+// list's panel, buttons and installed mark, the corner button, the promotion bar with its
+// configuration, the embedded tile's frame, the all-levels-complete popup's buttons) and,
+// for every sample app, its own icon, the house banner (640 x 100) and the house
+// full-screen picture (560 x 800) of each sample app it promotes, and the icons of all the
+// others (96 x 96 for the bar, the list and the complete popup; 150 x 150 for the tiles), in
+// the promoted game's own colours with its name and a short line. Run it again after
+// changing a shape, a colour or a line, and commit the PNGs and the bar's configuration.
 //
 //     make_ad_art [source folder]      (default: the source tree)
 //
 // Which app promotes which is written in each app's shipped ad data; this tool only draws
-// the pictures that data names ("banner_<gametype>.png", "screen_<gametype>.png").
+// the pictures that data names ("banner_<gametype>.png", "screen_<gametype>.png",
+// "icon_<gametype>.png", "embed_<gametype>.png").
 #include "art_canvas.h"
 #include "platform/core/sdl_fonts.h"
 
@@ -18,6 +22,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -179,6 +184,181 @@ canvas close_button(bool pressed) {
     return c;
 }
 
+// An app's icon: its colours on a rounded square, its mark in the middle.
+canvas icon(const promoted_app& a, int size) {
+    const theme& t = theme_of(a.gametype);
+    canvas c = card(size, size, t, size * 0.22, std::max(2.0, size / 32.0), 120);
+    letter_tiles(c, size / 2.0, size / 2.0, size * 0.62, t, initials(a.name));
+    return c;
+}
+
+// ---- the more-apps list
+
+const rgba ink{60, 143, 228};
+const rgba rule_grey{200, 202, 208};
+
+// The list's panel: a light sheet with round corners, cut into nine by 100 on each side.
+canvas popup_panel() {
+    constexpr int size = 300;
+    canvas c(size, size);
+    c.paint([&](double x, double y) { return box_dist(x, y, size, size, 1, 36); },
+            [&](double, double y) { return mix(rgba{252, 252, 253}, rgba{236, 238, 242}, y / size); });
+    c.fill([&](double x, double y) {
+        return std::max(box_dist(x, y, size, size, 1, 36), -box_dist(x, y, size, size, 4, 33));
+    }, shade(ink, 1.1));
+    return c;
+}
+
+canvas line_piece() {
+    canvas c(16, 4);
+    c.fill([](double, double) { return -1.0; }, rule_grey);
+    return c;
+}
+
+// White where the list shows, black where it is hidden: a rounded box.
+canvas round_mask(int w, int h, double radius) {
+    canvas c(w, h);
+    c.fill([](double, double) { return -1.0; }, rgba{0, 0, 0});
+    c.fill([&](double x, double y) { return box_dist(x, y, w, h, 0, radius); }, rgba{255, 255, 255});
+    return c;
+}
+
+canvas price_button(bool pressed) { return button(140, 60, 24, rgba{40, 150, 84}, pressed); }
+
+// An app already on the device: a green tick and the word, on a light plate.
+canvas installed_mark() {
+    constexpr int w = 140, h = 60;
+    canvas c(w, h);
+    rgba green{40, 150, 84};
+    c.fill([&](double x, double y) { return box_dist(x, y, w, h, 2, 24); }, rgba{226, 242, 231});
+    c.fill([&](double x, double y) {
+        return std::max(box_dist(x, y, w, h, 2, 24), -box_dist(x, y, w, h, 5, 21));
+    }, green);
+    c.fill([&](double x, double y) {
+        return std::min(line_dist(x, y, 18, 31, 25, 38, 5), line_dist(x, y, 25, 38, 37, 22, 5));
+    }, green);
+    place_centred(c, fitted_text("Installed", "Helvetica-Bold", 20, 90, shade(green, 0.8)), 88, h / 2.0);
+    return c;
+}
+
+// ---- the corner button: four small app squares on the accent of the menus
+
+canvas corner_button(bool pressed) {
+    constexpr int size = 88;
+    canvas c(size, size);
+    rgba face = pressed ? rgba{214, 96, 20} : rgba{244, 128, 36};
+    c.fill([&](double x, double y) { return circle_dist(x, y, size / 2.0, size / 2.0 + 3, size / 2.0 - 4); },
+           rgba{0, 0, 0, 80});
+    c.fill([&](double x, double y) { return circle_dist(x, y, size / 2.0, size / 2.0, size / 2.0 - 4); },
+           rgba{255, 255, 255});
+    c.fill([&](double x, double y) { return circle_dist(x, y, size / 2.0, size / 2.0, size / 2.0 - 9); }, face);
+    const rgba squares[] = {{255, 255, 255}, {255, 230, 120}, {160, 220, 255}, {255, 255, 255}};
+    for (int i = 0; i < 4; ++i) {
+        double x0 = 26 + (i % 2) * 19, y0 = 26 + (i / 2) * 19;
+        c.fill([&](double x, double y) { return box_dist(x - x0, y - y0, 16, 16, 0, 4); }, squares[i]);
+    }
+    return c;
+}
+
+// ---- the promotion bar: its pictures and its geometry, written together
+
+struct bar_geometry {
+    const char* side;  // "p" or "l"
+    int width;
+    int show_num;
+};
+constexpr int bar_height = 130;
+constexpr int bar_content_x = 6, bar_content_y = 4, bar_content_h = 122;
+constexpr int bar_unit_pitch = 190, bar_unit_w = 184, bar_unit_h = 122;
+constexpr int bar_more_size = 84, bar_more_margin = 6;
+const bar_geometry bar_sides[] = {{"p", 640, 3}, {"l", 1136, 5}};
+
+int bar_content_width(const bar_geometry& g) { return g.width - bar_content_x - bar_more_size - 2 * bar_more_margin; }
+
+canvas bar_background(int w) {
+    canvas c(w, bar_height);
+    c.paint([&](double, double) { return -1.0; },
+            [&](double, double y) { return mix(rgba{40, 58, 96}, rgba{22, 32, 58}, y / bar_height); });
+    c.fill([&](double, double y) { return y < 3 ? -1.0 : 1.0; }, rgba{120, 170, 240});
+    return c;
+}
+
+canvas bar_unit() {
+    canvas c(bar_unit_w, bar_unit_h);
+    c.fill([&](double x, double y) { return box_dist(x, y - 2, bar_unit_w, bar_unit_h - 2, 1, 14); }, rgba{0, 0, 0, 70});
+    c.fill([&](double x, double y) { return box_dist(x, y, bar_unit_w, bar_unit_h - 2, 1, 14); }, rgba{248, 249, 252});
+    return c;
+}
+
+canvas more_button(bool pressed) {
+    canvas c = button(bar_more_size, bar_more_size, 18, rgba{244, 128, 36}, pressed);
+    double sink = pressed ? 6 : 0;
+    place_centred(c, text("MORE", "Helvetica-Bold", 20, {255, 255, 255}), bar_more_size / 2.0, 30 + sink);
+    for (int i = -1; i <= 1; ++i)
+        c.fill([&](double x, double y) { return circle_dist(x, y, bar_more_size / 2.0 + i * 13, 52 + sink, 4); },
+               rgba{255, 255, 255});
+    return c;
+}
+
+// The configuration the bar reads, in content units: the pictures above are drawn to it.
+bool save_bar_cfg(const bar_geometry& g, const fs::path& path) {
+    int content_w = bar_content_width(g);
+    int icon = 96;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "{\n"
+        << "  \"xbar_width\": " << g.width << ",\n"
+        << "  \"xbar_height\": " << bar_height << ",\n"
+        << "  \"xbar_bottom_space\": 0,\n"
+        << "  \"xbar_morebtn_x\": " << g.width - bar_more_margin - bar_more_size / 2 << ",\n"
+        << "  \"xbar_morebtn_y\": " << bar_height / 2 << ",\n"
+        << "  \"xbar_content_x\": " << bar_content_x << ",\n"
+        << "  \"xbar_content_y\": " << bar_content_y << ",\n"
+        << "  \"xbar_content_width\": " << content_w << ",\n"
+        << "  \"xbar_content_height\": " << bar_content_h << ",\n"
+        << "  \"xbar_show_num\": " << g.show_num << ",\n"
+        << "  \"xbar_ad_width\": " << bar_unit_pitch << ",\n"
+        << "  \"xbar_ad_y\": " << bar_unit_h / 2 << ",\n"
+        << "  \"xbar_icon_x\": " << bar_unit_w / 2 - icon / 2 << ",\n"
+        << "  \"xbar_icon_y\": " << 2 + icon / 2 << ",\n"
+        << "  \"xbar_title_width\": " << bar_unit_w - 4 << ",\n"
+        << "  \"xbar_title_x\": 2,\n"
+        << "  \"xbar_title_y\": " << 2 + icon + 9 << "\n"
+        << "}\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "make_ad_art: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    std::printf("%s\n", path.string().c_str());
+    return true;
+}
+
+// ---- the embedded tile: a white rim around the 150 x 150 icon
+
+canvas embed_frame() {
+    constexpr int size = 162;
+    canvas c(size, size);
+    c.fill([&](double x, double y) {
+        return std::max(box_dist(x, y, size, size, 1, 36), -box_dist(x, y, size, size, 7, 30));
+    }, rgba{255, 255, 255});
+    return c;
+}
+
+// ---- the all-levels-complete popup: a close button and one wide row button per app
+
+// The row's top is light for the app's name in dark grey; its foot a dark band for the
+// line about the app in white.
+canvas complete_row(bool pressed) {
+    constexpr int w = 560, h = 110, band = 44;
+    canvas c(w, h);
+    c.fill([&](double x, double y) { return box_dist(x, y - 3, w, h - 3, 2, 26); }, rgba{0, 0, 0, 90});
+    rgba face = pressed ? rgba{222, 226, 234} : rgba{250, 251, 253};
+    rgba foot = pressed ? rgba{30, 44, 74} : rgba{40, 58, 96};
+    c.paint([&](double x, double y) { return box_dist(x, y, w, h - 3, 2, 26); },
+            [&](double, double y) { return y < h - 3 - band ? face : foot; });
+    return c;
+}
+
 bool save(const canvas& c, const fs::path& path) {
     if (!c.save(path)) {
         std::fprintf(stderr, "make_ad_art: cannot write %s\n", path.string().c_str());
@@ -188,17 +368,7 @@ bool save(const canvas& c, const fs::path& path) {
     return true;
 }
 
-
 // ---- The task list and the rate button
-
-// The task list's panel: a white card with a soft grey rim, cut in nine by 100 on every side.
-canvas popup_rect() {
-    constexpr int size = 240;
-    canvas c(size, size);
-    c.fill([&](double x, double y) { return box_dist(x, y, size, size, 0, 36); }, rgba{200, 200, 205});
-    c.fill([&](double x, double y) { return box_dist(x, y, size, size, 4, 32); }, rgba{250, 250, 250});
-    return c;
-}
 
 canvas plain(int w, int h, rgba colour) {
     canvas c(w, h);
@@ -283,8 +453,7 @@ canvas app_icon(const theme& t) {
 
 bool save_task_art(const fs::path& images) {
     fs::path task = images / "ad_task";
-    bool ok = save(popup_rect(), images / "bg_popup_rect.png");
-    ok = save(plain(64, 4, {200, 200, 205}), images / "spr_line.png") && ok;
+    bool ok = true;
     // The list's mask: white where rows show.
     ok = save(plain(64, 64, {255, 255, 255}), images / "mask_task.png") && ok;
     ok = save(close_button(false), task / "btn_close.png") && ok;
@@ -315,20 +484,50 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_ad_art: no font library: %s\n", TTF_GetError());
         return 1;
     }
-    fs::path framework = root / "assets/kobaltix/images/ad_screen";
-    bool ok = save(close_button(false), framework / "btn_close.png");
-    ok = save(close_button(true), framework / "btn_close_o.png") && ok;
-    ok = save_task_art(root / "assets/kobaltix/images") && ok;
+    fs::path images = root / "assets/kobaltix/images";
+    bool ok = true;
+    for (const char* folder : {"ad_screen", "ad_more", "scn_complete"}) {
+        ok = save(close_button(false), images / folder / "btn_close.png") && ok;
+        ok = save(close_button(true), images / folder / "btn_close_o.png") && ok;
+    }
+    ok = save(popup_panel(), images / "bg_popup_rect.png") && ok;
+    ok = save(line_piece(), images / "spr_line.png") && ok;
+    ok = save(round_mask(596, 444, 30), images / "mask_popup_roundrect.png") && ok;
+    ok = save(price_button(false), images / "ad_more/btn_item.png") && ok;
+    ok = save(price_button(true), images / "ad_more/btn_item_o.png") && ok;
+    ok = save(installed_mark(), images / "ad_more/spr_installed.png") && ok;
+    ok = save(corner_button(false), images / "ad_corner/btn_corner.png") && ok;
+    ok = save(corner_button(true), images / "ad_corner/btn_corner_o.png") && ok;
+    for (const bar_geometry& g : bar_sides) {
+        std::string side = g.side;
+        ok = save(bar_background(g.width), images / ("ad_xbar/bg_xbar_" + side + ".png")) && ok;
+        ok = save(round_mask(bar_content_width(g), bar_content_h, 12), images / ("ad_xbar/mask_xbar_" + side + ".png")) && ok;
+        ok = save_bar_cfg(g, images / ("ad_xbar/xbar_cfg_" + side + ".jsn")) && ok;
+    }
+    ok = save(bar_unit(), images / "ad_xbar/bg_ad.png") && ok;
+    ok = save(more_button(false), images / "ad_xbar/btn_more.png") && ok;
+    ok = save(more_button(true), images / "ad_xbar/btn_more_o.png") && ok;
+    ok = save(embed_frame(), images / "ad_embed/spr_frame.png") && ok;
+    ok = save(round_mask(150, 150, 30), images / "ad_embed/mask_embed.png") && ok;
+    ok = save(complete_row(false), images / "scn_complete/btn_ad.png") && ok;
+    ok = save(complete_row(true), images / "scn_complete/btn_ad_o.png") && ok;
+    ok = save_task_art(images) && ok;
 
     const int n = static_cast<int>(std::size(apps));
     for (int i = 0; i < n; ++i) {
-        fs::path images = root / "apps" / apps[i].gametype / "kobaltix_app/ads/images";
+        fs::path app_images = root / "apps" / apps[i].gametype / "kobaltix_app/ads/images";
         std::error_code ec;
-        fs::remove_all(images, ec);  // only what the data names stays
+        fs::remove_all(app_images, ec);  // only what the data names stays
         for (int k = 1; k <= promoted_per_app; ++k) {
             const promoted_app& other = apps[(i + k) % n];
-            ok = save(banner(other), images / ("banner_" + std::string(other.gametype) + ".png")) && ok;
-            ok = save(full_screen(other), images / ("screen_" + std::string(other.gametype) + ".png")) && ok;
+            ok = save(banner(other), app_images / ("banner_" + std::string(other.gametype) + ".png")) && ok;
+            ok = save(full_screen(other), app_images / ("screen_" + std::string(other.gametype) + ".png")) && ok;
+        }
+        // The strips and lists show every other sample app.
+        for (int k = 1; k < n; ++k) {
+            const promoted_app& other = apps[(i + k) % n];
+            ok = save(icon(other, 96), app_images / ("icon_" + std::string(other.gametype) + ".png")) && ok;
+            ok = save(icon(other, 150), app_images / ("embed_" + std::string(other.gametype) + ".png")) && ok;
         }
         ok = save(app_icon(theme_of(apps[i].gametype)), root / "apps" / apps[i].gametype / "Icon-xhdpi.png") && ok;
     }

@@ -52,23 +52,25 @@ def button(id_, look, text, pos, fontsize=30, **extra):
 def header():
     return [
         sprite("bg_menu", "bg_menu.png", [50, 50, 4], scale=[13, 9.6]),
-        {"type": "group", "id": "grp_point", "boxsize": [240, 52, 0], "pos": [250, 22, 2], "anchor": [0, 1]},
+        # The coins leave the top-right corner to the ads' corner button.
+        {"type": "group", "id": "grp_point", "boxsize": [240, 52, 0], "pos": [340, 22, 2], "anchor": [0, 1]},
         button("btn_setting", "btn_round", "\u2261", [64, 48, 1], fontsize=44),
     ]
 
 
-# The header takes the top HEADER units of every screen and the three buttons at most the bottom
-# FOOTER units (they stand in percent of the height, FOOTER on the short phone); the title and
-# the panel share what is left between them, so a short screen brings them closer together
-# instead of pushing one over the other.
-HEADER, FOOTER = 106, 365
+# The header takes the top HEADER units of every screen and the three buttons the bottom FOOTER
+# units, above the BAR units the ads' promotion bar takes at the foot of the screen (and the
+# version line of "normal" just above it); the title and the panel share what is left between
+# them, so a short screen brings them closer together instead of pushing one over the other.
+HEADER, FOOTER, BAR = 106, 470, 130
 
 
-def common_buttons():
+def common_buttons(lift=0):
+    # Distances of the centres from the bottom edge; lift makes room for a line under them.
     return [
-        button("btn_start", "btn_start", "PLAY", [50, 32.3, 4], fontsize=52),
-        button("btn_moregames", "btn_wide", "More Games", [50, 20, 4]),
-        button("btn_facebook", "btn_wide", "Invite Friends", [50, 10, 4]),
+        button("btn_start", "btn_start", "PLAY", [50, 401 + lift, 2, 0], fontsize=52),
+        button("btn_moregames", "btn_wide", "More Games", [50, 294 + lift, 2, 0]),
+        button("btn_facebook", "btn_wide", "Invite Friends", [50, 200 + lift, 2, 0]),
     ]
 
 
@@ -80,7 +82,7 @@ def body(children):
 
 def panel(id_, width, height, children):
     """A fixed-size card at 60 percent of the body's height; its children stand from its top-left."""
-    return {"type": "group", "id": id_, "boxsize": [width, height, 0], "pos": [50, 40, 4], "anchor": [0.5, 0.5],
+    return {"type": "group", "id": id_, "boxsize": [width, height, 0], "pos": [50, 36, 4], "anchor": [0.5, 0.5],
             "children": children}
 
 
@@ -89,7 +91,7 @@ def at(x, y):
 
 
 def title(text):
-    return label("lbl_title", text, [50, 80, 4], [600, 80], 64)
+    return label("lbl_title", text, [50, 88, 4], [600, 80], 64)
 
 
 def plain(gametype):
@@ -125,22 +127,23 @@ def normal():
     ])
     nodes = header() + [
         # The logo stands in the header, between the settings button and the coins.
-        sprite("spr_logo", "spr_star.png", [50, 64, 2, 1]),
+        sprite("spr_logo", "spr_star.png", [25, 64, 2, 1]),
         body([title(TITLES["normal"]), round_info, all_done]),
-    ] + common_buttons()
-    nodes.append(label("lbl_version", "", [50, 3, 4], [400, 30], 20, color=[255, 255, 255, 200]))
+    ] + common_buttons(lift=24)
+    nodes.append(label("lbl_version", "", [50, BAR + 17, 2, 0], [400, 30], 20, color=[255, 255, 255, 200]))
     return nodes
 
 
 def tandrelo():
     return header() + [
         label("lbl_title", TITLES["tandrelo"], [50, 132, 2, 1], [420, 76], 56),
+        # Round buttons stand at percentages of the width, the row under the title.
+        button("btn_start", "btn_wide", "PLAY", [50, 220, 2, 1], fontsize=40),
+        button("btn_moregames", "btn_round", "+", [12, 220, 2, 1], fontsize=44),
+        button("btn_facebook", "btn_round", "f", [88, 220, 2, 1], fontsize=44),
+        # The packs reach down to the screen's foot; the promotion bar shortens them when it comes.
         {"type": "scrollview", "id": "category_content", "tui": "scn_mainmenu_packs.tui", "direction": 1,
-         "boxsize": [0, 330, 2], "pos": [0, 180, 1], "anchor": [0, 1]},
-        # Round buttons stand at percentages of the width, the row at a fixed height.
-        button("btn_start", "btn_wide", "PLAY", [50, 90, 2, 0], fontsize=40),
-        button("btn_moregames", "btn_round", "+", [12, 90, 2, 0], fontsize=44),
-        button("btn_facebook", "btn_round", "f", [88, 90, 2, 0], fontsize=44),
+         "boxsize": [0, 290, 2], "pos": [0, 280, 1], "anchor": [0, 1]},
     ]
 
 

@@ -9,6 +9,7 @@
 #include "kobaltix/levels/mgr_level.h"
 #include "kobaltix/dialogs/mgr_popup.h"
 #include "kobaltix/tui/mgr_tui.h"
+#include "kobaltix/tui/ui_label.h"
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/services/mod_facebook.h"
 #include "kobaltix/core/registry.h"
@@ -123,6 +124,8 @@ void scn_mainmenu::set_node_y(const char* id, double y) {
 void scn_mainmenu::initData(double extra) {
     if (!_root || !_scroll_view_group) return;
     while (_scroll_view_group->num_children() > 0) _scroll_view_group->children().back()->remove_self();
+    // The tiles go with the grid and are asked for again below.
+    view()->data.erase("__ad_embed");
     _root->set_child_visible("lbl_comesoon", false);
     set_node_y("lbl_lock", _lock_y + extra / 2);
     set_node_y("lbl_unlock", _unlock_y + extra / 2);
@@ -151,10 +154,44 @@ void scn_mainmenu::initData(double extra) {
             set_node_y("lbl_moregames", soon->obj()->y + 50);
         }
     }
-    // House-ad tiles need the ads hub; without it there are none.
-    _root->set_child_visible("lbl_moregames", false);
-    double bottom = node_y("lbl_moregames") + 100;
+    double bottom = add_house_tiles();
     _scroll_view->set_scroll_size(_scroll_view->view_width(), std::max(bottom, _scroll_view->view_height()));
+}
+
+double scn_mainmenu::add_house_tiles() {
+    auto& fw = kobaltix();
+    if (!fw.is_show_embed("home")) {
+        _root->set_child_visible("lbl_moregames", false);
+        return node_y("lbl_moregames") + 100;
+    }
+    _root->set_child_visible("lbl_moregames", true);
+    double top = node_y("lbl_moregames"), bottom = top + 100;
+    double width = _scroll_view->view_width();
+    double left = (width - columns * cell_size - (columns - 1) * cell_gap) / 2;
+    for (int k = 1; k <= house_tiles; ++k) {
+        auto tile = _scroll_view_group->make<platform::group>();
+        tile->x = left + (cell_size + cell_gap) * ((k - 1) % columns);
+        tile->y = top + 75 + row_pitch * ((k - 1) / columns);
+        kx::label_params title;
+        title.box_width = cell_size;
+        // A line of the font's size needs a little more than that size.
+        title.box_height = title_size + 4;
+        title.fontsize = title_size;
+        auto label = _reg.get<kx::ui_label>().newLabel(title);
+        label->id = "lbl_embedtitle";
+        label->x = 0;
+        label->y = cell_size + 3;
+        tile->insert(label);
+        fw.ad_set_embed(*this, "home", *tile, k);
+        platform::box b = tile->local_bounds();
+        // Nothing was placed: the slot leaves nothing behind.
+        if (b.width() < cell_size && b.height() < cell_size) {
+            tile->remove_self();
+            continue;
+        }
+        bottom = std::max(bottom, tile->y + row_pitch + 25);
+    }
+    return bottom;
 }
 
 void scn_mainmenu::add_pack_cell(int stageid, int index, double section_top) {
@@ -345,10 +382,12 @@ void scn_mainmenu::overlay_ended(platform::event& ev) {
 }
 
 bool scn_mainmenu::on_event(platform::event& ev) {
-    if (ev.name != "kobaltixEvent" || !_entered) return false;
-    if (ev.phase != "kad") return false;
-    std::string type = ev.data.value("type", "");
+    if (ev.name != "kobaltixEvent" || ev.phase != "kad") return false;
+    // The bar goes up as the menu is entered, before the menu's own entering has run: its
+    // notice counts from the creation on.
     if (_xbar.on_event(ev, _scroll_view.get(), [this](double grow) { initData(grow); })) return false;
+    if (!_entered) return false;
+    std::string type = ev.data.value("type", "");
     if (type == "task_done") updatePoint();
     return false;
 }

@@ -30,6 +30,7 @@ public:
     // far right of the tag's centre the number stands (clear of the coin).
     static constexpr double price_tag_drop = 38, price_size = 22, price_text_shift = 14;
     static constexpr int columns = 4;
+    static constexpr int house_tiles = 8;
 
     explicit scn_mainmenu(kx::registry& reg) : game_screen(reg) {}
 
@@ -59,6 +60,8 @@ private:
     void press_invite();
     void show_normal_round();
     void add_pack_cell(int stageid, int index, double section_top);
+    // The house-ad tiles under "More Games"; gives the grid's bottom.
+    double add_house_tiles();
     void add_lock(platform::group& cell, const platform::display_object& btn, const nlohmann::json& price);
     void press_pack(int stageid);
     std::string badge_of(int stageid, const nlohmann::json& cur_levelids, int& number) const;

@@ -104,6 +104,34 @@ const std::map<std::string, sight>& sights() {
            {"lbl_unlock", "pack_1", "lbl_lock", "pack_2"},
            {"pack_2", "pack_3"}},
           {{"pack_1", "category_content"}, {"pack_2", "category_content"}, {"pack_3", "category_content"}}}},
+        // The promotion bar stands from the place's second visit on, the corner button always.
+        {"menu_promotions",
+         {{},
+          [](play_world& w) { remake_menu(w); },
+          {"btn_setting", "btn_start", "btn_moregames", "btn_facebook", "grp_point", "lbl_title", "kx_xbar_bg",
+           "kx_xbar_more", "kx_morecorner"},
+          {{"kx_xbar_bg", "btn_start", "btn_moregames", "btn_facebook", "lbl_version", "category_content"},
+           {"kx_morecorner", "btn_setting", "grp_point", "lbl_title"}},
+          {{"kx_xbar_more", "kx_xbar_bg"}, {"kx_xbar_unit_1", "kx_xbar_bg"}}}},
+        {"moreapps",
+         {{},
+          [](play_world& w) {
+              if (auto* more = w.shown("btn_moregames")) w.tap(*more);
+              w.eng->advance(500);
+          },
+          {"kx_moreapps", "kx_moreapps_title", "kx_moreapps_close", "kx_moreapps_list"},
+          {{"kx_moreapps_title", "kx_moreapps_close", "kx_moreapps_list"}},
+          {}}},
+        // The all-levels-complete popup over the menu, with the apps of the shipped data.
+        {"complete",
+         {{},
+          [](play_world& w) {
+              w.fw().complete_show(nlohmann::json::object());
+              w.eng->advance(800);
+          },
+          {"kx_complete_close", "lbl_complete_title", "lbl_complete_desc1", "kx_complete_row_1", "kx_complete_row_4"},
+          {{"kx_complete_close", "kx_complete_row_1"}, {"kx_complete_row_1", "kx_complete_row_2"}},
+          {{"kx_complete_name_1", "kx_complete_row_1"}}}},
         {"scn_packs",
          {{"brazzel"},
           [](play_world& w) {

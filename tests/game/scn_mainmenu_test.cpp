@@ -203,6 +203,24 @@ TEST_F(menu_packs, the_promotion_bar_shortens_the_pack_grid_once) {
     EXPECT_DOUBLE_EQ(node("lbl_lock")->y, lock_y + 70);
 }
 
+TEST_F(menu_packs, the_real_bar_comes_on_the_second_visit_and_shortens_the_grid_by_its_height_and_50) {
+    start("tandrelo");
+    double full = dynamic_cast<platform::scroll_view*>(node("category_content"))->view_height();
+    EXPECT_EQ(eng->stage()->find("kx_xbar"), nullptr) << "the place's first evaluation is held back";
+    // Away to another screen and back to a menu made afresh.
+    auto& scenes = eng->scenes();
+    scenes.register_scene("blank", [] { return std::make_unique<platform::scene>(); });
+    scenes.goto_scene("blank");
+    eng->advance(300);
+    scenes.remove_scene("scn_mainmenu");
+    scenes.goto_scene("scn_mainmenu");
+    eng->advance(300);
+    ASSERT_NE(eng->stage()->find("kx_xbar"), nullptr);
+    auto* view = dynamic_cast<platform::scroll_view*>(node("category_content"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_DOUBLE_EQ(view->view_height(), full - 130 - 50);
+}
+
 TEST_F(menu_packs, tandrelo_lists_unlocked_packs_first_then_locked_ones_below_their_header) {
     start("tandrelo");
     auto* open = node("pack_1");

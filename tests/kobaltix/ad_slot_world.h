@@ -45,7 +45,7 @@ struct ad_slot_world {
         app.write("kobaltix_app/dat/appparams_google.jsn", params.dump());
         app.write("kobaltix_app/dat/appcfg_google.jsn", R"({"ver": "1.0", "aid": "777", "target_name": "Guess the Picture"})");
         app.write("kobaltix_app/ads/ads_google_mobile.jsn", ads.dump());
-        for (const char* list : {"banner", "screen"})
+        for (const char* list : {"banner", "screen", "more", "xbar", "embed", "complete"})
             for (const auto& r : ads.value(list, json::array()))
                 if (r.contains("img") && r.value("width", 0) > 0)
                     write_picture("kobaltix_app/ads/images/" + r["img"].get<std::string>(), r["width"], r["height"]);

@@ -66,6 +66,7 @@ public:
         _eng = std::make_unique<platform::engine>(
             std::make_unique<platform::virtual_clock>(),
             platform::file_system({src + "/apps/" + _gametype, src + "/assets"}, _data_dir), device, area);
+        for (const auto& [key, value] : settings.items()) _eng->settings[key] = value;
         game_network_alerts = close_game_network_alerts(*_eng);
         if (before_start) before_start(*_eng);
         _app = std::make_unique<game::main_app>(*_eng);
@@ -74,6 +75,8 @@ public:
         record_requests();
         _eng->advance(settle_ms);
     }
+    // Launch settings given to every start ("server", ...).
+    nlohmann::json settings = nlohmann::json::object();
     // Quits and launches again on the same data folder.
     void restart(int64_t settle_ms = 200) {
         stop();

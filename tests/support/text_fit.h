@@ -64,6 +64,19 @@ inline bool clipped_out(const platform::display_object& o, const platform::box& 
     return false;
 }
 
+// At or over the edge of a container above it (a list's row scrolled half out of view): the
+// container shows what it shows, and the screen's margin is not the text's to keep.
+inline bool at_clip_edge(const platform::display_object& o, const platform::box& ink, double margin) {
+    for (const platform::group* p = o.parent(); p; p = p->parent())
+        if (auto* c = dynamic_cast<const platform::container*>(p)) {
+            auto clip = content_box(*c, c->clip_box());
+            if (ink.x_min < clip.x_min + margin || ink.x_max > clip.x_max - margin || ink.y_min < clip.y_min + margin ||
+                ink.y_max > clip.y_max - margin)
+                return true;
+        }
+    return false;
+}
+
 inline std::string where(const platform::box& b) {
     std::ostringstream s;
     s << "(" << b.x_min << ", " << b.y_min << ") - (" << b.x_max << ", " << b.y_max << ")";
@@ -102,7 +115,7 @@ inline void check(const platform::display_object& o, double w, double h, double 
             ink.y_max > box.y_max + 0.5)
             out.push_back(name_of(*t) + ": drawn at " + where(ink) + ", out of its label's box " + where(box));
     }
-    if (ink.x_min < margin || ink.x_max > w - margin || ink.y_min < margin || ink.y_max > h - margin)
+    if (!at_clip_edge(*t, ink, margin) && (ink.x_min < margin || ink.x_max > w - margin || ink.y_min < margin || ink.y_max > h - margin))
         out.push_back(name_of(*t) + ": drawn at " + where(ink) + ", not inside the screen with a margin of " +
                       std::to_string(static_cast<int>(margin)));
 }

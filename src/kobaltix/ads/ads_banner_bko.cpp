@@ -44,9 +44,7 @@ void ads_banner_bko::show(const ad_record& record, const std::string& tag, const
 }
 
 void ads_banner_bko::on_click(const ad_record& record, const std::string& tag) {
-    nlohmann::json fields = {{"ad_tag", tag}, {"ad_method", record.ad_method}, {"aid", record.aid}};
-    if (!record.adid.is_null()) fields["adid"] = record.adid;
-    _events.log_event("BannerClick", fields);
+    _events.log_event("BannerClick", mod_ads_utils::click_fields(record, tag));
     _ads_utils.open_ad_url(record);
 }
 

@@ -123,9 +123,7 @@ void ads_screen_sko::add_close_button() {
 }
 
 void ads_screen_sko::on_click() {
-    nlohmann::json fields = {{"ad_tag", _ad_tag}, {"ad_method", _ad_data.ad_method}, {"aid", _ad_data.aid}};
-    if (!_ad_data.adid.is_null()) fields["adid"] = _ad_data.adid;
-    _events.log_event("ScreenClick", fields);
+    _events.log_event("ScreenClick", mod_ads_utils::click_fields(_ad_data, _ad_tag));
     _ads_utils.open_ad_url(_ad_data);
     hide();
 }

@@ -7,6 +7,11 @@
 #include "kobaltix/ads/mod_ad_message.h"
 #include "kobaltix/ads/mod_ad_rate.h"
 #include "kobaltix/ads/mod_ad_task.h"
+#include "kobaltix/ads/mod_ad_embed.h"
+#include "kobaltix/ads/mod_ad_more.h"
+#include "kobaltix/ads/mod_ad_morecorner.h"
+#include "kobaltix/ads/mod_ad_xbar.h"
+#include "kobaltix/ads/mod_complete.h"
 #include "kobaltix/ads/mod_ad_screen.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
@@ -77,6 +82,11 @@ mod_ads::mod_ads(registry& reg)
     // Loaded for the run though nothing calls them: network ads go through the extension.
     for (const char* wrapper : {ads_admob::module_name, ads_chartboost::module_name, ads_vungle::module_name})
         reg.require(wrapper);
+    _slots.moreapps = std::dynamic_pointer_cast<mod_ad_more>(reg.require(mod_ad_more::module_name));
+    _slots.corner = std::dynamic_pointer_cast<mod_ad_morecorner>(reg.require(mod_ad_morecorner::module_name));
+    _slots.xbar = std::dynamic_pointer_cast<mod_ad_xbar>(reg.require(mod_ad_xbar::module_name));
+    _slots.embed = std::dynamic_pointer_cast<mod_ad_embed>(reg.require(mod_ad_embed::module_name));
+    _slots.complete = std::dynamic_pointer_cast<mod_complete>(reg.require(mod_complete::module_name));
 }
 
 mod_ads::~mod_ads() = default;

@@ -138,6 +138,12 @@ std::string mod_ads_utils::get_ad_tag_default(const std::string& key) {
     return key.substr(0, key.find('_')) + "_default";
 }
 
+nlohmann::json mod_ads_utils::click_fields(const ad_record& record, const std::string& tag) {
+    nlohmann::json fields = {{"ad_tag", tag}, {"ad_method", record.ad_method}, {"aid", record.aid}};
+    if (!record.adid.is_null()) fields["adid"] = record.adid;
+    return fields;
+}
+
 bool mod_ads_utils::open_ad_url(const ad_record& record) {
     nlohmann::json fields = {{"adid", record.adid}, {"aid", record.aid}, {"ad_method", record.ad_method}};
     return open_ad_url(fields);

@@ -54,6 +54,8 @@ public:
     // The server base address followed by "/l/?" and the link's fields; nothing when the
     // build has no server (offline), since the link means nothing without one.
     std::optional<std::string> ad_url(const nlohmann::json& record);
+    // The analytics fields of a click on a record at a place: its ids and method, and the tag.
+    static nlohmann::json click_fields(const ad_record& record, const std::string& tag);
     // Opens the link in the system browser; false when there was no link to open.
     bool open_ad_url(const nlohmann::json& record) override;
     bool open_ad_url(const ad_record& record);

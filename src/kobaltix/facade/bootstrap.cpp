@@ -30,6 +30,11 @@
 #include "kobaltix/ads/mod_ad_rate.h"
 #include "kobaltix/ads/mod_ad_task.h"
 #include "kobaltix/ads/scene_ad_task.h"
+#include "kobaltix/ads/mod_ad_embed.h"
+#include "kobaltix/ads/mod_ad_more.h"
+#include "kobaltix/ads/mod_ad_morecorner.h"
+#include "kobaltix/ads/mod_ad_xbar.h"
+#include "kobaltix/ads/mod_complete.h"
 #include "kobaltix/ads/mod_ad_screen.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/ads/mod_ads_utils.h"
@@ -132,6 +137,13 @@ void register_framework_modules(registry& reg) {
     define_module<ads_admob>(reg);
     define_module<ads_chartboost>(reg);
     define_module<ads_vungle>(reg);
+    define_module<mod_ad_more>(reg);
+    define_module<mod_ad_embed>(reg);
+    define_module<mod_ad_morecorner>(reg);
+    define_module<mod_ad_xbar>(reg);
+    define_module<mod_complete>(reg);
+    // A dialog: built afresh at every show and forgotten when it closes.
+    define_module<scene_complete>(reg, mod_complete::dialog_name);
     define_module<mod_ads>(reg, ads_hub_module);
     define_module<mod_ad_scene_helper>(reg);
     // For a game that wants no ads: it binds this as "mod_ads" before the bootstrap.
