@@ -74,8 +74,9 @@ def screen():
         label("lbl_setting", "Settings", [50, 38, 2, 1], [300, 60], 44),
         button("btn_back", "btn_back", at(48, 40)),
         card(),
-        # The testers' console opens from the top right corner: nothing drawn, nothing else there.
-        {"type": "rect", "id": "btn_admin", "boxsize": [100, 80, 0], "pos": [50, 40, 2], "anchor": [0.5, 0.5],
+        # The testers' console opens from the bottom left corner: nothing drawn, nothing else
+        # there (the top right one holds the ads' corner button).
+        {"type": "rect", "id": "btn_admin", "boxsize": [100, 80, 0], "pos": [50, 40, 0], "anchor": [0.5, 0.5],
          "color": [0, 0, 0], "alpha": 0},
     ]}
 
