@@ -69,7 +69,7 @@ main_app::main_app(platform::engine& eng) : _eng(eng), _modules(std::make_unique
 main_app::~main_app() {
     // The listeners and the scene factories reach modules of this registry; the engine may
     // outlive both.
-    for (auto id : _listeners) _eng.runtime().remove_listener(id);
+    _listeners.clear();
     for (const auto& name : _scenes) _eng.scenes().unregister_scene(name);
 }
 
@@ -105,13 +105,13 @@ void main_app::start() {
     // Sessions are the framework's; the game only notes the events.
     auto& utils = reg.get<kx::mod_utils>();
     auto& log = reg.get<kx::log>();
-    _listeners.push_back(_eng.runtime().add_listener("system", [&utils, &log](platform::event& ev) {
+    _listeners.push_back(_eng.runtime().listen("system", [&utils, &log](platform::event& ev) {
         utils.scall([&] { log.debug(ev.data.value("type", "")); });
         return false;
     }));
 
     // The console's game commands.
-    _listeners.push_back(_eng.runtime().add_listener("kobaltixEvent", [this](platform::event& ev) {
+    _listeners.push_back(_eng.runtime().listen("kobaltixEvent", [this](platform::event& ev) {
         on_console_command(ev);
         return false;
     }));

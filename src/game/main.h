@@ -33,7 +33,7 @@ private:
 
     platform::engine& _eng;
     std::unique_ptr<kx::registry> _modules;
-    std::vector<platform::listener_id> _listeners;  // on the engine's bus, removed with the app
+    std::vector<platform::subscription> _listeners;  // on the engine's bus, removed with the app
     std::vector<std::string> _scenes;  // factories on the engine's scene manager, taken back with the app
 };
 

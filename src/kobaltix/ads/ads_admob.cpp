@@ -11,11 +11,9 @@ namespace kx {
 
 ads_admob::ads_admob(registry& reg)
     : _engine(reg.engine()), _log(reg.get<log>()), _syscfg(reg.get<syscfg>()), _utils(reg.get<mod_utils>()),
-      _data(reg.get<mod_data>()), _appinfo(reg.get<mod_appinfo>()), _self(std::make_shared<ads_admob*>(this)) {}
+      _data(reg.get<mod_data>()), _appinfo(reg.get<mod_appinfo>()) {}
 
-ads_admob::~ads_admob() {
-    if (_system_listener) _engine.runtime().remove_listener(_system_listener);
-}
+ads_admob::~ads_admob() = default;
 
 std::string ads_admob::interstitial_id() const { return text_or(_appinfo.get_appparams("ad_admob_int_id")); }
 
@@ -25,19 +23,14 @@ void ads_admob::init() {
     if (_syscfg.simulator()) return;
     nlohmann::json app_id = _appinfo.get_appparams("ad_admob_id");
     if (is_set(app_id)) {
-        std::weak_ptr<ads_admob*> self = _self;
-        _engine.ads().init(provider, text_or(app_id), [self](const nlohmann::json& event) {
-            if (auto alive = self.lock()) (*alive)->on_event(event);
-        });
+        _engine.ads().init(provider, text_or(app_id),
+                           _life.guard([this](const nlohmann::json& event) { on_event(event); }));
     }
     if (interstitial_id().empty()) return;
     load_interstitial();
-    std::weak_ptr<ads_admob*> self = _self;
-    _system_listener = _engine.runtime().add_listener("system", [this, self](platform::event& ev) {
+    _system_listener = _engine.runtime().listen("system", [this](platform::event& ev) {
         if (ev.data.value("type", "") != "applicationResume") return false;
-        _engine.timers().after(self, resume_load_ms, [self] {
-            if (auto alive = self.lock()) (*alive)->load_interstitial();
-        });
+        _engine.timers().after(_life.ref(), resume_load_ms, [this] { load_interstitial(); });
         return false;
     });
 }

@@ -7,6 +7,8 @@
 // names the interstitial, which is asked for at start and again after every resume so one
 // is ready when a screen wants it. In the desktop simulator the network is never started.
 #include "kobaltix/core/registry.h"
+#include "platform/core/event.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,9 +65,9 @@ private:
     std::optional<int64_t> _load_time;
     ad_callback _banner_callback, _screen_callback;
     bool _banner_showing = false, _screen_showing = false;
-    platform::listener_id _system_listener = 0;
-    // The library's listener and the resume timer hold this weakly.
-    std::shared_ptr<ads_admob*> _self;
+    platform::subscription _system_listener;
+    // Guards the library's listener and owns the resume timer.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -9,7 +9,7 @@ namespace kx {
 
 ads_banner_bko::ads_banner_bko(registry& reg)
     : _engine(reg.engine()), _cache(reg.get<mod_ad_cache>()), _ads_utils(reg.get<mod_ads_utils>()),
-      _events(reg.get<mod_log_event>()), _self(std::make_shared<ads_banner_bko*>(this)) {}
+      _events(reg.get<mod_log_event>()) {}
 
 ads_banner_bko::~ads_banner_bko() { hide(); }
 
@@ -35,12 +35,10 @@ void ads_banner_bko::show(const ad_record& record, const std::string& tag, const
     holder->x_scale = holder->y_scale = s;
     if (auto picture = _cache.load_image(record.img, 0, 0, w, h, std::move(ready))) holder->insert(picture);
 
-    std::weak_ptr<ads_banner_bko*> self = _self;
-    _banner_obj->add_listener("touch", [self, record, tag](platform::event& ev) {
-        if (ev.phase == "ended")
-            if (auto alive = self.lock()) (*alive)->on_click(record, tag);
+    _banner_obj->add_listener("touch", _life.guard_or(true, [this, record, tag](platform::event& ev) {
+        if (ev.phase == "ended") on_click(record, tag);
         return true;
-    });
+    }));
 }
 
 void ads_banner_bko::on_click(const ad_record& record, const std::string& tag) {

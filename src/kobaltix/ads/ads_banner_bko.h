@@ -5,6 +5,7 @@
 #include "kobaltix/core/ads_hub.h"
 #include "kobaltix/core/registry.h"
 #include "platform/core/display_object.h"
+#include "platform/core/lifetime.h"
 
 #include <functional>
 #include <memory>
@@ -39,8 +40,8 @@ private:
     mod_log_event& _events;
     std::shared_ptr<platform::group> _banner_obj;
     ad_params _params;
-    // Listeners on the banner hold this weakly: the module may go before the stage does.
-    std::shared_ptr<ads_banner_bko*> _self;
+    // Guards the banner's listener: the module may go before the stage does.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

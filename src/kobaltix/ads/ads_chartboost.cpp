@@ -55,7 +55,7 @@ bool chartboost_signed_http::cancel(platform::http_handle handle) { return _engi
 
 ads_chartboost::ads_chartboost(registry& reg)
     : _engine(reg.engine()), _log(reg.get<log>()), _syscfg(reg.get<syscfg>()), _utils(reg.get<mod_utils>()),
-      _appinfo(reg.get<mod_appinfo>()), _self(std::make_shared<ads_chartboost*>(this)) {
+      _appinfo(reg.get<mod_appinfo>()) {
     _log.debug("ads_chartboost: platform", _engine.device().platform);
 }
 
@@ -66,10 +66,8 @@ void ads_chartboost::init(const nlohmann::json&, const std::string& ids) {
     if (!is_plugin) return start_sdk(ids);
     nlohmann::json app_id = _appinfo.get_appparams("ad_chartboost_id");
     if (!is_set(app_id)) return;
-    std::weak_ptr<ads_chartboost*> self = _self;
-    _engine.ads().init(provider, text_or(app_id), [self](const nlohmann::json& event) {
-        if (auto alive = self.lock()) (*alive)->on_event(event);
-    });
+    _engine.ads().init(provider, text_or(app_id),
+                       _life.guard([this](const nlohmann::json& event) { on_event(event); }));
 }
 
 void ads_chartboost::on_event(const nlohmann::json& event) {
@@ -106,11 +104,10 @@ void ads_chartboost::start_sdk(const std::string& ids) {
     std::string app_id = ids.substr(0, bar), app_signature = ids.substr(bar + 1);
     std::string api = text_or(field(_engine.settings, api_setting), default_api);
     _http = std::make_unique<chartboost_signed_http>(_engine, api, app_id, app_signature);
-    std::weak_ptr<ads_chartboost*> self = _self;
-    _sdk->startSession(app_id, app_signature, *_http, [self](const std::string& name, const std::string& location) {
-        auto alive = self.lock();
-        return alive && (*alive)->on_sdk_callback(name, location);
-    });
+    _sdk->startSession(app_id, app_signature, *_http,
+                       _life.guard_or(false, [this](const std::string& name, const std::string& location) {
+                           return on_sdk_callback(name, location);
+                       }));
     _sdk->cacheInterstitial(interstitial_location);
     _sdk->cacheMoreApps();
 }

@@ -10,6 +10,7 @@
 // Nothing is started in the desktop simulator.
 #include "kobaltix/ads/chartboost_sdk.h"
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -85,8 +86,8 @@ private:
     ad_callback _callback;
     std::shared_ptr<chartboost_sdk> _sdk;
     std::unique_ptr<chartboost_signed_http> _http;
-    // The listeners handed out hold this weakly.
-    std::shared_ptr<ads_chartboost*> _self;
+    // Guards the listeners handed out.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -16,10 +16,10 @@ namespace kx {
 ads_screen_sko::ads_screen_sko(registry& reg)
     : _engine(reg.engine()), _log(reg.get<log>()), _utils(reg.get<mod_utils>()), _data(reg.get<mod_data>()),
       _cache(reg.get<mod_ad_cache>()), _ads_utils(reg.get<mod_ads_utils>()), _events(reg.get<mod_log_event>()),
-      _banner(reg.get<mod_ad_banner>()), _self(std::make_shared<ads_screen_sko*>(this)) {}
+      _banner(reg.get<mod_ad_banner>()) {}
 
 ads_screen_sko::~ads_screen_sko() {
-    _engine.timers().cancel_owned_by(_self.get());
+    _engine.timers().cancel_owned_by(_life.key());
     if (_ad_group) _ad_group->remove_self();
 }
 
@@ -49,34 +49,26 @@ void ads_screen_sko::show(const ad_record& record, const std::string& tag, const
     _ad_image_group->alpha = 0.001;
     _ad_image_group->x_scale = _ad_image_group->y_scale = 0.001;
 
-    std::weak_ptr<ads_screen_sko*> self = _self;
     // A record without a picture fetches nothing: the time-out closes it unseen.
     platform::object_ptr picture;
     if (!record.img.empty())
-        picture = _cache.load_image(record.img, _image_x, _image_y, _image_width, _image_height, [self, serial] {
-            if (auto alive = self.lock()) (*alive)->on_ready(serial);
-        });
+        picture = _cache.load_image(record.img, _image_x, _image_y, _image_width, _image_height,
+                                    _life.guard([this, serial] { on_ready(serial); }));
     if (auto* img = dynamic_cast<platform::image*>(picture.get()); img && _image_width > 0 && _image_height > 0) {
         img->image_width = _image_width;
         img->image_height = _image_height;
     }
     if (picture) _ad_image_group->insert(picture);
 
-    _ad_image_group->add_listener("touch", [self](platform::event& ev) {
-        if (ev.phase == "ended")
-            if (auto alive = self.lock()) (*alive)->on_click();
+    _ad_image_group->add_listener("touch", _life.guard_or(true, [this](platform::event& ev) {
+        if (ev.phase == "ended") on_click();
         return true;
-    });
+    }));
 
     _engine.timers().cancel(_screen_show_timeout);
-    _screen_show_timeout = _engine.timers().after(
-        _self, show_timeout_ms,
-        [self, serial] {
-            auto alive = self.lock();
-            if (!alive) return;
-            ads_screen_sko& me = **alive;
-            if (me._serial == serial && me._show && !me._show_out) me.hide();
-        });
+    _screen_show_timeout = _engine.timers().after(_life.ref(), show_timeout_ms, [this, serial] {
+        if (_serial == serial && _show && !_show_out) hide();
+    });
 }
 
 void ads_screen_sko::on_ready(uint64_t serial) {
@@ -101,7 +93,7 @@ void ads_screen_sko::on_ready(uint64_t serial) {
     grow.time = animation_ms;
     grow.alpha = 1;
     grow.x_scale = grow.y_scale = 1;
-    _show_ani = _engine.timers().to(_self, _ad_image_group, std::move(grow));
+    _show_ani = _engine.timers().to(_life.ref(), _ad_image_group, std::move(grow));
     count_show();
 }
 
@@ -113,12 +105,10 @@ void ads_screen_sko::add_close_button() {
     o.y = _image_y - _image_height / 2;
     o.file_default = files.path_for(_utils.get_kobaltix_image_path("ad_screen/btn_close.png", _params.style));
     o.file_over = files.path_for(_utils.get_kobaltix_image_path("ad_screen/btn_close_o.png", _params.style));
-    std::weak_ptr<ads_screen_sko*> self = _self;
-    o.on_event = [self](platform::event& ev) {
-        if (ev.phase == "ended")
-            if (auto alive = self.lock()) (*alive)->hide();
+    o.on_event = _life.guard_or(true, [this](platform::event& ev) {
+        if (ev.phase == "ended") hide();
         return true;
-    };
+    });
     _ad_image_group->insert(platform::make_button(_engine, std::move(o)));
 }
 
@@ -161,14 +151,14 @@ void ads_screen_sko::hide() {
     shrink.alpha = 0;
     shrink.x_scale = shrink.y_scale = 0.001;
     std::weak_ptr<platform::group> closing = _ad_group;
-    std::weak_ptr<ads_screen_sko*> self = _self;
-    shrink.on_complete = [self, closing] {
+    // The group goes even when the module went first; only a module still there lets go of it.
+    shrink.on_complete = [self = _life.weak(this), closing] {
         auto group = closing.lock();
         if (!group) return;
         group->remove_self();
-        if (auto alive = self.lock(); alive && (*alive)->_ad_group == group) (*alive)->_ad_group.reset();
+        if (auto me = self.lock(); me && me->_ad_group == group) me->_ad_group.reset();
     };
-    if (_ad_group) _hide_ani = _engine.timers().to(_self, _ad_group, std::move(shrink));
+    if (_ad_group) _hide_ani = _engine.timers().to(_life.ref(), _ad_group, std::move(shrink));
 
     // The state is clear before anyone hears of the close, so a listener may show the next ad.
     ad_params params = _params;

@@ -7,6 +7,7 @@
 #include "kobaltix/core/ads_hub.h"
 #include "kobaltix/core/registry.h"
 #include "platform/core/display_object.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/scheduler.h"
 
 #include <memory>
@@ -69,8 +70,8 @@ private:
     double _image_x = 0, _image_y = 0, _image_width = 0, _image_height = 0;
     platform::timer_id _screen_show_timeout = 0;
     platform::transition_id _show_ani = 0, _hide_ani = 0;
-    // The owner of the ad's timers and animations, and what its listeners hold weakly.
-    std::shared_ptr<ads_screen_sko*> _self;
+    // The owner of the ad's timers and animations; guards its listeners.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -12,26 +12,23 @@ namespace kx {
 
 ads_vungle::ads_vungle(registry& reg)
     : _registry(reg), _engine(reg.engine()), _log(reg.get<log>()), _syscfg(reg.get<syscfg>()),
-      _utils(reg.get<mod_utils>()), _data(reg.get<mod_data>()), _appinfo(reg.get<mod_appinfo>()),
-      _self(std::make_shared<ads_vungle*>(this)) {}
+      _utils(reg.get<mod_utils>()), _data(reg.get<mod_data>()), _appinfo(reg.get<mod_appinfo>()) {}
 
 ads_vungle::~ads_vungle() {
-    if (_system_listener) _engine.runtime().remove_listener(_system_listener);
+    _system_listener.reset();
     if (_touch_mask) _touch_mask->remove_self();
 }
 
 void ads_vungle::init() {
     nlohmann::json app_id = _appinfo.get_appparams("ad_vungle_id");
     if (!_syscfg.simulator() && is_set(app_id)) {
-        std::weak_ptr<ads_vungle*> self = _self;
-        _engine.ads().init(provider, text_or(app_id), [self](const nlohmann::json& event) {
-            if (auto alive = self.lock()) (*alive)->on_event(event);
-        });
+        _engine.ads().init(provider, text_or(app_id),
+                           _life.guard([this](const nlohmann::json& event) { on_event(event); }));
     }
     // Elsewhere than on Apple's phones the video's own end never comes once the app was
     // sent away, so coming back with the mask up ends it as not watched.
     if (_utils.get_target() != "apple" && !_system_listener)
-        _system_listener = _engine.runtime().add_listener("system", [this](platform::event& ev) {
+        _system_listener = _engine.runtime().listen("system", [this](platform::event& ev) {
             if (ev.data.value("type", "") == "applicationResume" && _touch_mask) end_later(false);
             return false;
         });
@@ -65,13 +62,11 @@ void ads_vungle::load_vungle_ad() {
         _engine.ads().show(provider, "interstitial", {{"isBackButtonEnabled", true}});
         return;
     }
-    std::weak_ptr<ads_vungle*> self = _self;
-    _engine.dialogs().show_alert("", "Do you want to watch video?", {"No", "Yes"}, [self](const platform::event& ev) {
-        auto alive = self.lock();
-        if (!alive) return;
+    auto answered = _life.guard([this](const platform::event& ev) {
         bool yes = ev.data.value("action", "") == "clicked" && ev.data.value("index", 0) == 2;
-        (*alive)->end_video(yes);
+        end_video(yes);
     });
+    _engine.dialogs().show_alert("", "Do you want to watch video?", {"No", "Yes"}, std::move(answered));
 }
 
 void ads_vungle::on_event(const nlohmann::json& event) {
@@ -92,33 +87,26 @@ void ads_vungle::on_event(const nlohmann::json& event) {
 }
 
 void ads_vungle::on_failed_start() {
-    std::weak_ptr<ads_vungle*> self = _self;
     if (_retry < max_retries) {
         ++_retry;
-        _engine.timers().after(self, retry_ms, [self] {
-            if (auto alive = self.lock(); alive && (*alive)->_vungle_running) (*alive)->load_vungle_ad();
+        _engine.timers().after(_life.ref(), retry_ms, [this] {
+            if (_vungle_running) load_vungle_ad();
         });
         return;
     }
-    _utils.delay_scall([self] {
-        auto alive = self.lock();
-        if (!alive) return;
-        ads_vungle& me = **alive;
-        me._engine.dialogs().set_activity_indicator(false);
+    _utils.delay_scall(_life.guard([this] {
+        _engine.dialogs().set_activity_indicator(false);
         // The strings are looked up only now: the string tables may load after this wrapper.
-        auto* lang = me._registry.is_known(mgr_lang::module_name) ? &me._registry.get<mgr_lang>() : nullptr;
+        auto* lang = _registry.is_known(mgr_lang::module_name) ? &_registry.get<mgr_lang>() : nullptr;
         auto text = [lang](const char* key) { return lang ? lang->getString(key) : std::string(key); };
-        me._engine.dialogs().show_alert(text("adserror_title"), text("adserror_message"), {text("adserror_button")},
-                                        nullptr);
-        me.end_video(false);
-    });
+        _engine.dialogs().show_alert(text("adserror_title"), text("adserror_message"), {text("adserror_button")},
+                                     nullptr);
+        end_video(false);
+    }));
 }
 
 void ads_vungle::end_later(bool watched) {
-    std::weak_ptr<ads_vungle*> self = _self;
-    _utils.delay_scall([self, watched] {
-        if (auto alive = self.lock()) (*alive)->end_video(watched);
-    });
+    _utils.delay_scall(_life.guard([this, watched] { end_video(watched); }));
 }
 
 void ads_vungle::end_video(bool watched) {

@@ -9,6 +9,8 @@
 // there is no video: an alert asks whether it counts as watched.
 #include "kobaltix/core/registry.h"
 #include "platform/core/display_object.h"
+#include "platform/core/event.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,9 +69,9 @@ private:
     bool _vungle_running = false;
     video_callback _callback;
     std::shared_ptr<platform::rect> _touch_mask;
-    platform::listener_id _system_listener = 0;
-    // The library's listener and the timers hold this weakly.
-    std::shared_ptr<ads_vungle*> _self;
+    platform::subscription _system_listener;
+    // Guards the library's listener and the delayed calls, and owns the retry timer.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -4,6 +4,7 @@
 #include "kobaltix/core/log.h"
 #include "kobaltix/core/mod_utils.h"
 #include "platform/core/image_info.h"
+#include "platform/core/lifetime.h"
 #include "platform/services/engine.h"
 
 #include <map>
@@ -62,7 +63,8 @@ struct mod_ad_cache::impl {
     log& lg;
     std::map<std::string, download> downloads;
     std::set<platform::timer_id> timers;
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    // Guards the timers and the downloads' replies.
+    platform::lifetime life;
 };
 
 mod_ad_cache::mod_ad_cache(registry& reg) : _impl(std::make_unique<impl>(*this, reg)) {}
@@ -138,12 +140,10 @@ void mod_ad_cache::cache_ad_image(const std::string& img, std::function<void(boo
 
 void mod_ad_cache::impl::after(int64_t ms, std::weak_ptr<const void> owner, std::function<void()> fn) {
     auto id = std::make_shared<platform::timer_id>(0);
-    std::weak_ptr<int> live = alive;
-    *id = eng.timers().after(owner, ms, [this, live, id, fn = std::move(fn)] {
-        if (!live.lock()) return;
+    *id = eng.timers().after(owner, ms, life.guard([this, id, fn = std::move(fn)] {
         timers.erase(*id);
         fn();
-    });
+    }));
     timers.insert(*id);
 }
 
@@ -195,11 +195,8 @@ void mod_ad_cache::impl::fetch(const std::string& img, std::function<void(fetch_
     req.max_body_bytes = max_picture_bytes;
     download& d = downloads[img];
     d.waiting.push_back(std::move(done));
-    std::weak_ptr<int> live = alive;
-    d.handle = eng.http().request(std::move(req), [this, live, img](const platform::http_response& res) {
-        if (!live.lock()) return;
-        finish(img, res);
-    });
+    d.handle = eng.http().request(std::move(req),
+                                  life.guard([this, img](const platform::http_response& res) { finish(img, res); }));
 }
 
 void mod_ad_cache::impl::finish(const std::string& img, const platform::http_response& res) {

@@ -15,6 +15,7 @@
 #include "kobaltix/services/mod_action.h"
 #include "kobaltix/services/mod_iap.h"
 #include "kobaltix/tui/tui_node.h"
+#include "platform/core/lifetime.h"
 #include "platform/services/engine.h"
 
 namespace kx {
@@ -24,7 +25,7 @@ struct mod_ad_rate::impl {
         : reg(r), engine(r.engine()), data(r.get<mod_data>()), appinfo(r.get<mod_appinfo>()),
           ads_data(r.get<mod_ads_data>()), ads_utils(r.get<mod_ads_utils>()), utils(r.get<mod_utils>()),
           log_(r.get<log>()) {}
-    ~impl() { engine.timers().cancel_owned_by(alive.get()); }
+    ~impl() { engine.timers().cancel_owned_by(life.key()); }
 
     registry& reg;
     platform::engine& engine;
@@ -35,10 +36,7 @@ struct mod_ad_rate::impl {
     mod_utils& utils;
     log& log_;
     ad_params params;
-    // Owns the slot's delayed work, so none of it outlives the slot.
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
 
-    platform::owner_ref owner() const { return std::weak_ptr<const void>(alive); }
     bool rated() const { return is_set(data.get("sys", "rated")); }
 
     // The reward prompt and the use rules act only while the counter that the app names
@@ -49,7 +47,7 @@ struct mod_ad_rate::impl {
     }
 
     void after(int64_t ms, std::function<void()> fn) {
-        engine.timers().after(owner(), ms, [this, fn = std::move(fn)] { utils.scall(fn); });
+        engine.timers().after(life.ref(), ms, [this, fn = std::move(fn)] { utils.scall(fn); });
     }
 
     // The strings of a prompt built from the record's method; a missing one shows the
@@ -126,6 +124,9 @@ struct mod_ad_rate::impl {
         a.reward_var = reward ? nlohmann::json(reward->var) : nlohmann::json();
         reg.get<mod_action>().exe_cmd_rate(a);
     }
+
+    // Owns the slot's delayed work, so none of it outlives the slot; guards its button.
+    platform::lifetime life;
 };
 
 mod_ad_rate::mod_ad_rate(registry& reg) : _impl(std::make_unique<impl>(reg)) {}
@@ -225,18 +226,16 @@ void mod_ad_rate::set_rate_button(platform::display_object& button, const ad_par
     node->set_child_visible(sprite, true);
 
     platform::object_ref weak_button = button.weak_from_this();
-    std::weak_ptr<int> alive = _impl->alive;
     platform::listener pressed = _impl->utils.protect_press_func(
-        button_window_ms, [this, alive, weak_button, kind, record, params](platform::event&) {
-            if (alive.expired()) return true;
+        button_window_ms, _impl->life.guard_or(true, [this, weak_button, kind, record, params](platform::event&) {
             _impl->reg.get<mgr_audio>().playSound("kobaltix_click");
-            _impl->engine.timers().after(_impl->owner(), button_delay_ms, [this, weak_button, kind, record, params] {
+            _impl->engine.timers().after(_impl->life.ref(), button_delay_ms, [this, weak_button, kind, record, params] {
                 auto b = weak_button.lock();
                 if (!b) return;
                 _impl->utils.scall([&] { _impl->press_rate_button(kind, record, params, *b); });
             });
             return true;
-        });
+        }));
     node->set_press_handler([pressed](tui_event& e) {
         if (e.phase == "began") return true;
         if (e.phase != "ended") return false;

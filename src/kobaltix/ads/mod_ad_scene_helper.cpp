@@ -21,8 +21,7 @@ bool mark_hooked(platform::display_object& object, const std::string& name) {
 }  // namespace
 
 mod_ad_scene_helper::mod_ad_scene_helper(registry& reg)
-    : _reg(reg), _engine(reg.engine()), _log(reg.get<log>()), _utils(reg.get<mod_utils>()),
-      _self(std::make_shared<mod_ad_scene_helper*>(this)) {}
+    : _reg(reg), _engine(reg.engine()), _log(reg.get<log>()), _utils(reg.get<mod_utils>()) {}
 
 mod_ad_scene_helper::~mod_ad_scene_helper() = default;
 
@@ -31,23 +30,16 @@ void mod_ad_scene_helper::init() {
         _log.error("mod_ad_scene_helper.init: the scene hooks are in place already");
         return;
     }
-    std::weak_ptr<mod_ad_scene_helper*> self = _self;
     auto& scenes = _engine.scenes();
     _old_goto = scenes.get_goto_op();
-    scenes.set_goto_op([self, old = _old_goto](const std::string& name, const platform::scene_options& options) {
-        if (auto alive = self.lock())
-            (*alive)->goto_scene(name, options);
-        else
-            old(name, options);
-    });
+    scenes.set_goto_op(_life.guard_else(
+        [this](const std::string& name, const platform::scene_options& options) { goto_scene(name, options); },
+        [old = _old_goto](const std::string& name, const platform::scene_options& options) { old(name, options); }));
     if (auto* popups = _reg.bound_as<mgr_popup>("mgr_popup")) {
         _old_popup_show = popups->get_show_op();
-        popups->set_show_op([self, old = _old_popup_show](const std::string& name, const popup_options& options) {
-            if (auto alive = self.lock())
-                (*alive)->mgr_popup_show(name, options);
-            else
-                old(name, options);
-        });
+        popups->set_show_op(_life.guard_else(
+            [this](const std::string& name, const popup_options& options) { mgr_popup_show(name, options); },
+            [old = _old_popup_show](const std::string& name, const popup_options& options) { old(name, options); }));
     }
     _layer_show_num = 0;
 }
@@ -84,14 +76,12 @@ void mod_ad_scene_helper::hook_scene(dlg_scene& popup) {
 
 platform::lifecycle_wrapper mod_ad_scene_helper::wrapper_for(const platform::lifecycle_wrapper& saved,
                                                              std::function<ad_scene()> scene_of) {
-    std::weak_ptr<mod_ad_scene_helper*> self = _self;
-    return [self, saved, scene_of = std::move(scene_of)](platform::event& ev, const std::function<void()>& own) {
-        if (auto alive = self.lock()) {
-            auto* helper = *alive;
-            // An ad that fails must not keep the scene from its own handling.
-            helper->_utils.safe_call("mod_ad_scene_helper." + ev.name, {},
-                                     [&] { helper->before(scene_of(), ev.name); });
-        }
+    auto hooks = _life.guard([this, scene_of = std::move(scene_of)](platform::event& ev) {
+        // An ad that fails must not keep the scene from its own handling.
+        _utils.safe_call("mod_ad_scene_helper." + ev.name, {}, [&] { before(scene_of(), ev.name); });
+    });
+    return [hooks, saved](platform::event& ev, const std::function<void()>& own) mutable {
+        hooks(ev);
         if (saved)
             saved(ev, own);
         else

@@ -8,6 +8,7 @@
 #include "kobaltix/core/ads_hub.h"
 #include "kobaltix/core/registry.h"
 #include "kobaltix/dialogs/mgr_popup.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/scene_manager.h"
 
 #include <memory>
@@ -51,8 +52,8 @@ private:
     platform::scene_manager::goto_op _old_goto;
     mgr_popup::show_op _old_popup_show;
     int _layer_show_num = 0;
-    // The wrappers hold this weakly: once the module is gone they only run what they saved.
-    std::shared_ptr<mod_ad_scene_helper*> _self;
+    // Guards the wrappers: once the module is gone they only run what they saved.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

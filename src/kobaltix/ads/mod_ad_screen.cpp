@@ -6,6 +6,7 @@
 #include "kobaltix/core/mod_data.h"
 #include "kobaltix/core/values.h"
 #include "kobaltix/services/mod_kxext.h"
+#include "platform/core/lifetime.h"
 #include "platform/services/engine.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ struct mod_ad_screen::impl {
     explicit impl(registry& reg)
         : engine(reg.engine()), data(reg.get<mod_data>()), ads_utils(reg.get<mod_ads_utils>()),
           ads_data(reg.get<mod_ads_data>()), kxext(reg.get<mod_kxext>()), sko(reg.get<ads_screen_sko>()) {}
-    ~impl() { engine.timers().cancel_owned_by(alive.get()); }
+    ~impl() { engine.timers().cancel_owned_by(life.key()); }
 
     platform::engine& engine;
     mod_data& data;
@@ -31,8 +32,6 @@ struct mod_ad_screen::impl {
     bool timer_paused = false;
     std::string ad_tag;
     ad_params params;
-    // Owns the recurring timer, so it goes with the slot.
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     // The screen list without the promoted apps seen within their interval_hour; entries
     // whose interval has passed are forgotten, so the next show starts a new one.
@@ -52,6 +51,9 @@ struct mod_ad_screen::impl {
         data.set("sys", "screen_showed", showed);
         return list;
     }
+
+    // Owns the recurring timer, so it goes with the slot; guards the ad's close callback.
+    platform::lifetime life;
 };
 
 mod_ad_screen::mod_ad_screen(registry& reg) : _impl(std::make_unique<impl>(reg)) {}
@@ -68,10 +70,7 @@ void mod_ad_screen::show(const ad_scene*, const std::string& tag, const ad_param
     if (!pick) return;
     if (pick->ad_method == "sko") {
         ad_params p = params;
-        std::weak_ptr<int> alive = _impl->alive;
-        p.call_back_func = [this, alive] {
-            if (!alive.expired()) screen_timer_begin();
-        };
+        p.call_back_func = _impl->life.guard([this] { screen_timer_begin(); });
         _impl->sko.show(*pick, tag, p);
     } else if (pick->ad_method == "scb" || pick->ad_method == "sam") {
         _impl->kxext.ad_interstitial_show(pick->ad_method);
@@ -91,7 +90,7 @@ void mod_ad_screen::screen_timer_begin() {
     if (_impl->curtimer) timers.cancel(*_impl->curtimer);
     double seconds = number_or(_impl->data.get("appparams", "as_timer"));
     if (seconds <= 0) return;
-    _impl->curtimer = timers.after(_impl->alive, static_cast<int64_t>(seconds * 1000),
+    _impl->curtimer = timers.after(_impl->life.ref(), static_cast<int64_t>(seconds * 1000),
                                    [this] { show(nullptr, timer_tag, {}); });
 }
 

@@ -14,6 +14,8 @@
 #include "kobaltix/services/mod_action.h"
 #include "kobaltix/services/mod_kxext.h"
 #include "kobaltix/services/mod_log_event.h"
+#include "platform/core/event.h"
+#include "platform/core/lifetime.h"
 #include "platform/services/engine.h"
 
 #include <algorithm>
@@ -41,8 +43,8 @@ struct mod_ad_task::impl {
           ads_data(r.get<mod_ads_data>()), ads_utils(r.get<mod_ads_utils>()), utils(r.get<mod_utils>()),
           log_(r.get<log>()) {}
     ~impl() {
-        engine.timers().cancel_owned_by(alive.get());
-        if (resume_listener) engine.runtime().remove_listener(*resume_listener);
+        engine.timers().cancel_owned_by(life.key());
+        resume_listener.reset();
         if (mask) mask->remove_self();
     }
 
@@ -63,12 +65,10 @@ struct mod_ad_task::impl {
     std::shared_ptr<platform::rect> mask;
     std::optional<platform::timer_id> mask_timer;
     // One listener for the run, however many tasks start: each only hides the mask.
-    std::optional<platform::listener_id> resume_listener;
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    platform::subscription resume_listener;
 
-    platform::owner_ref owner() const { return std::weak_ptr<const void>(alive); }
     platform::timer_id after(int64_t ms, std::function<void()> fn) {
-        return engine.timers().after(owner(), ms, [this, fn = std::move(fn)] { utils.scall(fn); });
+        return engine.timers().after(life.ref(), ms, [this, fn = std::move(fn)] { utils.scall(fn); });
     }
     std::string app_name_of(const nlohmann::json& record) {
         if (text_or(field(record, "ad_method")) == "trw") return text_or(appinfo.get_appinfo("target_name"));
@@ -88,6 +88,10 @@ struct mod_ad_task::impl {
                                   [](const nlohmann::json& r) { return text_or(field(r, "ad_method")) == "trw"; }),
                    list.end());
     }
+
+    // Owns the slot's delayed work; guards the prompt's buttons, the video's end and the
+    // resume listener.
+    platform::lifetime life;
 };
 
 mod_ad_task::mod_ad_task(registry& reg) : _impl(std::make_unique<impl>(reg)) {}
@@ -196,18 +200,15 @@ void mod_ad_task::task_alert(const nlohmann::json& record, bool list_on_decline)
     a.button_cmd[0] = "callback";
     a.button_title[1] = text("yes_button", false);
     a.button_cmd[1] = "callback";
-    std::weak_ptr<int> alive = _impl->alive;
-    a.button_func[0] = [this, alive, list_on_decline] {
-        if (alive.expired()) return;
+    a.button_func[0] = _impl->life.guard([this, list_on_decline] {
         if (list_on_decline) open_task_list({});
         mask_hide();
-    };
-    a.button_func[1] = [this, alive, record] {
-        if (alive.expired()) return;
+    });
+    a.button_func[1] = _impl->life.guard([this, record] {
         mask_show();
         _impl->after(accept_delay_ms, [this, record] { _process_task(record); });
         hide_mask_on_resume();
-    };
+    });
     _impl->reg.get<mod_action>().run_action(std::move(a), false);
 }
 
@@ -251,12 +252,10 @@ void mod_ad_task::_process_task(const nlohmann::json& record, std::function<void
                 pay();
                 mask_hide();
             }
-            std::weak_ptr<int> alive = _impl->alive;
-            _impl->reg.get<mod_kxext>().ad_rewardedvideo_show([this, alive, pay](bool watched) {
-                if (alive.expired()) return;
+            _impl->reg.get<mod_kxext>().ad_rewardedvideo_show(_impl->life.guard([this, pay](bool watched) {
                 if (watched) pay();
                 _impl->after(video_mask_ms, [this] { mask_hide(); });
-            });
+            }));
         });
     }
 }
@@ -296,12 +295,12 @@ bool mod_ad_task::mask_shown() const { return _impl->mask != nullptr; }
 
 void mod_ad_task::hide_mask_on_resume() {
     if (_impl->resume_listener) return;
-    std::weak_ptr<int> alive = _impl->alive;
-    _impl->resume_listener = _impl->engine.runtime().add_listener("system", [this, alive](platform::event& ev) {
-        if (alive.expired() || ev.data.value("type", "") != "applicationResume") return false;
+    auto on_resume = _impl->life.guard_or(false, [this](platform::event& ev) {
+        if (ev.data.value("type", "") != "applicationResume") return false;
         _impl->after(resume_mask_ms, [this] { mask_hide(); });
         return false;
     });
+    _impl->resume_listener = _impl->engine.runtime().listen("system", std::move(on_resume));
 }
 
 }  // namespace kx

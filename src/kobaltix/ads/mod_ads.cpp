@@ -73,7 +73,7 @@ bool is_shared(const platform::object_ref& ref) {
 mod_ads::mod_ads(registry& reg)
     : _reg(reg), _engine(reg.engine()), _utils(reg.get<mod_utils>()), _data(reg.get<mod_data>()),
       _appinfo(reg.get<mod_appinfo>()), _kxext(reg.get<mod_kxext>()), _ads_utils(reg.get<mod_ads_utils>()),
-      _ads_data(reg.get<mod_ads_data>()), _log(reg.get<log>()), _self(std::make_shared<mod_ads*>(this)) {
+      _ads_data(reg.get<mod_ads_data>()), _log(reg.get<log>()) {
     _slots.banner = std::make_shared<own_banner>(reg.get<mod_ad_banner>());
     _slots.screen = std::make_shared<own_screen>(reg.get<mod_ad_screen>());
     _slots.rate = std::dynamic_pointer_cast<mod_ad_rate>(reg.require(mod_ad_rate::module_name));
@@ -101,10 +101,7 @@ void mod_ads::init() {
         {"adcolony", param("ad_colony_id")},     {"applovin", param("ad_applovin_id")},
         {"rvsort", param("video_sort")},
     };
-    std::weak_ptr<mod_ads*> self = _self;
-    _kxext.ad_init(configuration, [self](const nlohmann::json& event) {
-        if (auto alive = self.lock()) (*alive)->on_kxext_event(event);
-    });
+    _kxext.ad_init(configuration, _life.guard([this](const nlohmann::json& event) { on_kxext_event(event); }));
     _reg.get<mod_ad_banner>().init();
     _reg.get<mod_ad_screen>().init();
 }
@@ -196,10 +193,8 @@ void mod_ads::dispatch_kad(const std::string& type, nlohmann::json fields) {
 ad_params mod_ads::guarded(const ad_params& params) const {
     ad_params out = params;
     if (!params.call_back_func) return out;
-    std::weak_ptr<mod_ads*> self = _self;
-    out.call_back_func = [self, fn = params.call_back_func] {
-        if (auto alive = self.lock()) (*alive)->_utils.safe_call("mod_ads.call_back_func", {}, fn);
-    };
+    out.call_back_func =
+        _life.guard([this, fn = params.call_back_func] { _utils.safe_call("mod_ads.call_back_func", {}, fn); });
     return out;
 }
 
@@ -350,14 +345,11 @@ void mod_ads::show_levelend_ad(const ad_scene* scene) {
         kept = *scene;
         if (scene->object()) alive_object = scene->object()->weak_from_this();
     }
-    std::weak_ptr<mod_ads*> self = _self;
     ad_params params;
-    params.call_back_func = [self, kept, alive_object] {
-        auto alive = self.lock();
-        if (!alive) return;
+    params.call_back_func = _life.guard([this, kept, alive_object] {
         const ad_scene* s = kept && !alive_object.expired() ? &*kept : nullptr;
-        (*alive)->show_rate_mssage_screen_ad(s, "levelend", ad_params{});
-    };
+        show_rate_mssage_screen_ad(s, "levelend", ad_params{});
+    });
     show_rate_levelend_use(scene, "usehint", params);
 }
 

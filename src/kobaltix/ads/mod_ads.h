@@ -11,6 +11,7 @@
 #include "kobaltix/core/registry.h"
 #include "kobaltix/dialogs/popup_ads_hooks.h"
 #include "kobaltix/levels/level_hooks.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -144,8 +145,8 @@ private:
         ad_params params;
     };
     std::map<std::pair<const platform::display_object*, std::string>, kept_params> _kept;
-    // Continuations and the extension's events hold this weakly.
-    std::shared_ptr<mod_ads*> _self;
+    // Guards the continuations and the extension's events.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

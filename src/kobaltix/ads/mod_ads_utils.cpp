@@ -155,12 +155,10 @@ bool mod_ads_utils::check_file(const std::string& name) {
 }
 
 void mod_ads_utils::ad_listener(platform::display_object& object, const ad_record& record) {
-    std::weak_ptr<int> alive = _alive;
-    object.add_listener("touch", [this, alive, record](platform::event& ev) {
-        if (!alive.lock()) return false;
+    object.add_listener("touch", _life.guard_or(false, [this, record](platform::event& ev) {
         if (ev.phase == "ended") open_ad_url(record);
         return true;
-    });
+    }));
 }
 
 platform::object_ptr mod_ads_utils::ad_picture(const ad_record& record, const std::string& path, double x, double y,
@@ -199,10 +197,8 @@ platform::object_ptr mod_ads_utils::create_image(platform::group* parent, const 
     req.url = base + record.img;
     req.timeout_ms = ad_download_timeout_ms;
     req.max_body_bytes = max_ad_picture_bytes;
-    std::weak_ptr<int> alive = _alive;
     std::weak_ptr<platform::display_object> into = parent ? parent->weak_from_this() : std::weak_ptr<platform::display_object>();
-    _engine.http().request(std::move(req), [=, this](const platform::http_response& res) {
-        if (!alive.lock()) return;
+    _engine.http().request(std::move(req), _life.guard([=, this](const platform::http_response& res) {
         bool stored = res.is_succeed() && mod_utils::forcemkfiledir(path) &&
                       platform::file_system::write_atomic(path, res.body);
         if (stored && !platform::read_image_size(path)) {
@@ -222,7 +218,7 @@ platform::object_ptr mod_ads_utils::create_image(platform::group* parent, const 
             holder->insert(picture);
         }
         report("success");
-    });
+    }));
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/core/ads_hub.h"
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,8 +85,8 @@ private:
     mod_data& _data;
     mod_ads_data& _ads_data;
     log& _log;
-    // Listeners and downloads hold this weakly: nothing runs once the module is gone.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // Guards the listeners and downloads: nothing runs once the module is gone.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -47,14 +47,13 @@ void execute_queue::_run_next() {
 
 void execute_queue::_finished() {
     _running = false;
-    if (auto owner = _owner.lock()) (*owner)->forget(this);
+    if (auto owner = _owner.lock()) owner->forget(this);
 }
 
-mgr_execute_queue::mgr_execute_queue(registry& reg)
-    : _utils(reg.get<mod_utils>()), _self(std::make_shared<mgr_execute_queue*>(this)) {}
+mgr_execute_queue::mgr_execute_queue(registry& reg) : _utils(reg.get<mod_utils>()) {}
 
 std::shared_ptr<execute_queue> mgr_execute_queue::newQueue() {
-    std::shared_ptr<execute_queue> queue(new execute_queue(_self, _utils));
+    std::shared_ptr<execute_queue> queue(new execute_queue(_life.weak(this), _utils));
     _queues.push_back(queue);
     return queue;
 }

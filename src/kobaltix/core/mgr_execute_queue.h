@@ -5,6 +5,7 @@
 // once the queue runs. A step that never calls its continuation leaves its queue waiting,
 // and listed, for good.
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 
 #include <cstddef>
 #include <functional>
@@ -34,13 +35,13 @@ public:
 
 private:
     friend class mgr_execute_queue;
-    execute_queue(std::weak_ptr<mgr_execute_queue*> owner, mod_utils& utils) : _owner(std::move(owner)), _utils(utils) {}
+    execute_queue(std::weak_ptr<mgr_execute_queue> owner, mod_utils& utils) : _owner(std::move(owner)), _utils(utils) {}
 
     void _run_next();
     void _finished();
     continuation continuation_for(size_t index);
 
-    std::weak_ptr<mgr_execute_queue*> _owner;
+    std::weak_ptr<mgr_execute_queue> _owner;
     mod_utils& _utils;
     std::vector<step> _items;
     size_t _index = 1;
@@ -68,8 +69,9 @@ private:
 
     mod_utils& _utils;
     std::vector<std::shared_ptr<execute_queue>> _queues;
-    // Queues hold this weakly: one that finishes after the module went leaves nothing to tidy.
-    std::shared_ptr<mgr_execute_queue*> _self;
+    // Queues reach the module through it weakly: one that finishes after the module went
+    // leaves nothing to tidy.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

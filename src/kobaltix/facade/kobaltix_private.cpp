@@ -32,9 +32,7 @@ kobaltix_private::kobaltix_private(registry& reg)
       _utils(reg.get<mod_utils>()), _data(reg.get<mod_data>()),
       _log(reg.get<log>()) {}
 
-kobaltix_private::~kobaltix_private() {
-    for (auto id : _listeners) _engine.runtime().remove_listener(id);
-}
+kobaltix_private::~kobaltix_private() = default;
 
 std::string kobaltix_private::utc_date() const {
     std::time_t t = static_cast<std::time_t>(now_s());
@@ -89,13 +87,13 @@ void kobaltix_private::init(const migration_callback& on_migrate) {
         _data.set("sys", "open_times", 1);
         _data.set("sys", "last_open_date", utc_date());
     }
-    _listeners.push_back(_engine.runtime().add_listener("system", [this](platform::event& ev) {
+    _listeners.push_back(_engine.runtime().listen("system", [this](platform::event& ev) {
         onSystemCall(ev);
         return false;
     }));
     if (_utils.is_android())
         _listeners.push_back(
-            _engine.runtime().add_listener("key", [this](platform::event& ev) { return onKey(ev); }));
+            _engine.runtime().listen("key", [this](platform::event& ev) { return onKey(ev); }));
     for (const char* section : {"ads", "appcfg", "appparams"}) _log.debug(section, _data.get_all(section));
 }
 

@@ -3,6 +3,7 @@
 // initialised here in a fixed order, the data-store sections are made, older data migrated,
 // sessions and play time kept over suspend and resume, and the back key routed.
 #include "kobaltix/core/registry.h"
+#include "platform/core/event.h"
 
 #include <nlohmann/json.hpp>
 
@@ -55,7 +56,7 @@ private:
     log& _log;
     int64_t _time_session_start = 0;
     int64_t _time_suspend = 0;
-    std::vector<platform::listener_id> _listeners;
+    std::vector<platform::subscription> _listeners;  // on the engine's bus, removed with the module
 };
 
 }  // namespace kx

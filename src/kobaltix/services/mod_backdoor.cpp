@@ -49,12 +49,7 @@ std::optional<std::string> after_prefix(const std::string& c, const char* unders
 
 }  // namespace
 
-mod_backdoor::mod_backdoor(registry& reg)
-    : _reg(reg), _eng(reg.engine()), _self(std::make_shared<mod_backdoor*>(this)) {}
-
-mod_backdoor::~mod_backdoor() {
-    if (auto b = _button.lock()) b->remove_listener(_listener);
-}
+mod_backdoor::mod_backdoor(registry& reg) : _reg(reg), _eng(reg.engine()) {}
 
 int64_t mod_backdoor::now_s() const { return _eng.now() / 1000; }
 
@@ -75,13 +70,11 @@ void mod_backdoor::dbg_set_back_door_button(platform::display_object& object) {
         total_should_nums = fast_should_nums;
     }
     // One trigger at a time: an element set up again does not count each touch twice.
-    if (auto old = _button.lock()) old->remove_listener(_listener);
-    std::weak_ptr<mod_backdoor*> weak = _self;
-    _listener = object.add_listener("touch", [weak](platform::event& ev) {
-        if (auto self = weak.lock()) (*self)->on_touch(ev);
+    _listener.reset();
+    _listener = object.listen("touch", _life.guard_or(true, [this](platform::event& ev) {
+        on_touch(ev);
         return true;
-    });
-    _button = object.weak_from_this();
+    }));
 }
 
 bool mod_backdoor::on_touch(platform::event& ev) {
@@ -112,10 +105,7 @@ void mod_backdoor::open_console() {
     prompt_params p;
     p.title = "Backdoor";
     p.msg = "Enter text in the input box";
-    std::weak_ptr<mod_backdoor*> weak = _self;
-    p.onOk = [weak](const std::string& text) {
-        if (auto self = weak.lock()) (*self)->inputCallback(ascii_lower(text));
-    };
+    p.onOk = _life.guard([this](const std::string& text) { inputCallback(ascii_lower(text)); });
     _reg.get<input_prompts>().show(std::move(p));
 }
 

@@ -13,6 +13,7 @@
 //     kobaltix.dbg_set_back_door_button(*btn_admin);   // the screen's element
 #include "kobaltix/core/registry.h"
 #include "platform/core/display_object.h"
+#include "platform/core/lifetime.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,6 @@ public:
     static constexpr int64_t poor_value = 1;
 
     explicit mod_backdoor(registry& reg);
-    ~mod_backdoor() override;
 
     // Makes the object the console's trigger: the count starts again now, and the object's
     // every touch is the console's.
@@ -63,10 +63,10 @@ private:
 
     registry& _reg;
     platform::engine& _eng;
-    std::weak_ptr<platform::display_object> _button;
-    platform::listener_id _listener = 0;
-    // The object's handler holds this weakly: a console that is gone hears nothing.
-    std::shared_ptr<mod_backdoor*> _self;
+    // The trigger's touch handler: one at a time, gone with the console.
+    platform::subscription _listener;
+    // Guards the trigger's handler and the prompt's answer: a console that is gone hears nothing.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

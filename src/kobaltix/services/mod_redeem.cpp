@@ -24,10 +24,7 @@ void mod_redeem::show() {
     prompt_params p;
     p.title = prompt_title;
     p.msg = prompt_msg;
-    std::weak_ptr<int> alive = _alive;
-    p.onOk = [this, alive](const std::string& code) {
-        if (!alive.expired()) check_redeem(code);
-    };
+    p.onOk = _life.guard([this](const std::string& code) { check_redeem(code); });
     p.onCancel = [] {};
     _reg.get<input_prompts>().show(std::move(p));
 }
@@ -79,11 +76,9 @@ void mod_redeem::check_redeem(const std::string& code) {
                    {"Accept", "application/json; charset=UTF-8"},
                    {"X-api-ver", std::to_string(mod_api::ver)},
                    {"X-signature", api.sign(url, body)}};
-    std::weak_ptr<int> alive = _alive;
-    _reg.engine().http().request(std::move(req), [this, alive](const platform::http_response& res) {
-        if (alive.expired()) return;
+    _reg.engine().http().request(std::move(req), _life.guard([this](const platform::http_response& res) {
         _reg.get<mod_utils>().scall([this, &res] { on_complete(res); });
-    });
+    }));
 }
 
 void mod_redeem::on_complete(const platform::http_response& res) {

@@ -4,6 +4,7 @@
 // unlocked on the device; whatever a code grants is the server's business. Every failure
 // is only logged; the player can try again.
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 #include "platform/services/http.h"
 
 #include <nlohmann/json.hpp>
@@ -40,7 +41,8 @@ private:
 
     registry& _reg;
     int64_t _timeout_ms = request_timeout_ms;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // Guards the prompt's answer and the server's reply.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -349,13 +349,12 @@ std::shared_ptr<picture_button> ui_text::newButton(const button_params& p) {
     b->isActive = true;
     if (!p.enabled) b->setEnabled(false);
     std::weak_ptr<picture_button> weak = b;
-    std::weak_ptr<int> alive = _alive;
-    b->add_listener("touch", [this, weak, alive](platform::event& ev) {
+    b->add_listener("touch", _life.guard_or(false, [this, weak](platform::event& ev) {
         auto btn = weak.lock();
-        if (!btn || alive.expired()) return false;
+        if (!btn) return false;
         auto answer = _reg.get<mod_utils>().safe_call("ui.newButtonHandler", {}, [&] { return on_button_touch(*btn, ev); });
         return answer.value.value_or(true);
-    });
+    }));
     return b;
 }
 

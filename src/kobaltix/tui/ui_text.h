@@ -18,6 +18,7 @@
 #include "kobaltix/tui/class_Keyboard.h"
 #include "platform/controls/text_field.h"
 #include "platform/core/display_object.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -223,8 +224,8 @@ private:
 
     registry& _reg;
     platform::engine& _eng;
-    // Buttons hold this weakly: a button kept past the module answers nothing.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // Guards the buttons' handlers: a button kept past the module answers nothing.
+    platform::lifetime _life;
 };
 
 }  // namespace kx
