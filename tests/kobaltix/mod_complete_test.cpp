@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,8 +27,9 @@ json complete_records(int n) {
 
 struct complete_world : ad_slot_world {
     // records null: the ad data has no complete list.
-    explicit complete_world(json records)
-        : ad_slot_world({{"ac_complete", 1}}, records.is_null() ? json::object() : json{{"complete", records}}) {}
+    explicit complete_world(json records, platform::device_profile device = {})
+        : ad_slot_world({{"ac_complete", 1}}, records.is_null() ? json::object() : json{{"complete", records}}, {},
+                        nullptr, std::move(device)) {}
     kx::mod_complete& complete() { return reg->get<kx::mod_complete>(); }
     bool open() { return reg->get<kx::mgr_popup>().getScene(kx::mod_complete::dialog_name) != nullptr; }
     void show(std::function<void()> callback = {}) {
@@ -61,6 +63,27 @@ TEST(mod_complete, the_popup_lists_a_row_per_app_under_its_texts) {
     EXPECT_NEAR(close.x_max, W, 0.5);
     EXPECT_NEAR(close.y_min, 0, 0.5);
     EXPECT_TRUE(w.find("lbl_complete_desc2")->visible);
+}
+
+// The platform's older graphics generation places texts by their top centre: the row's
+// name and line stand centred on the point the newer one takes as their left edge.
+TEST(mod_complete, on_the_older_graphics_the_row_texts_stand_by_their_top_centre) {
+    // One world at a time: each captures the log.
+    auto placed = [](platform::device_profile device) {
+        complete_world w(complete_records(1), std::move(device));
+        w.show();
+        auto* name = w.find("kx_complete_name_1");
+        EXPECT_NE(name, nullptr);
+        return name ? std::vector<double>{name->anchor_x, name->anchor_y, name->x, name->y} : std::vector<double>{};
+    };
+    platform::device_profile older;
+    older.build = "2012.1000";
+    auto before = placed(older), now = placed({});
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_DOUBLE_EQ(before[0], 0.5);
+    EXPECT_DOUBLE_EQ(now[0], 0);
+    EXPECT_EQ((std::vector<double>{before[1], before[2], before[3]}), (std::vector<double>{now[1], now[2], now[3]}));
 }
 
 TEST(mod_complete, without_a_list_the_title_and_first_line_are_centred_and_with_an_empty_one_there_are_no_rows) {

@@ -1,5 +1,7 @@
 #include "kobaltix/ads/mod_complete.h"
 
+#include "kobaltix/core/syscfg.h"
+
 #include "kobaltix/ads/ad_names.h"
 #include "kobaltix/ads/mod_ad_cache.h"
 #include "kobaltix/ads/mod_ads_utils.h"
@@ -206,6 +208,8 @@ void scene_complete::add_row(platform::group& into, const ad_record& record, int
             button->insert(icon);
 
     double text_x = left + 72 + record.width / 2 + 10;
+    // The platform's older graphics generation places a text by its top centre.
+    const double text_anchor_x = _reg.get<syscfg>().graphic2() ? 0 : 0.5;
     platform::text_style ns;
     ns.font = bold_font;
     ns.size = name_size;
@@ -214,7 +218,8 @@ void scene_complete::add_row(platform::group& into, const ad_record& record, int
     auto name = button->make<platform::text>(shorten_app_name(record.appname, mod_complete::default_titlenum), ns);
     name->id = "kx_complete_name_" + std::to_string(i);
     name->fill = {0.25f, 0.25f, 0.28f, 1.0f};
-    name->anchor_x = name->anchor_y = 0;
+    name->anchor_x = text_anchor_x;
+    name->anchor_y = 0;
     name->x = text_x - button->x;
     name->y = 16 - bh / 2;
 
@@ -224,7 +229,8 @@ void scene_complete::add_row(platform::group& into, const ad_record& record, int
         ds.box_width = 400;
         auto desc = into.make<platform::text>(record.target_desc, ds);
         desc->fill = {1, 1, 1, 1};
-        desc->anchor_x = desc->anchor_y = 0;
+        desc->anchor_x = text_anchor_x;
+        desc->anchor_y = 0;
         desc->x = text_x;
         desc->y = bottom - desc->height() - 16;
     }
