@@ -22,10 +22,9 @@ bool is_registered(const platform::display_object& view, int index) {
 
 mod_ad_embed::mod_ad_embed(registry& reg)
     : _reg(reg), _engine(reg.engine()), _utils(reg.get<mod_utils>()), _ads_data(reg.get<mod_ads_data>()),
-      _ads_utils(reg.get<mod_ads_utils>()), _cache(reg.get<mod_ad_cache>()), _events(reg.get<mod_log_event>()),
-      _self(std::make_shared<mod_ad_embed*>(this)) {}
+      _ads_utils(reg.get<mod_ads_utils>()), _cache(reg.get<mod_ad_cache>()), _events(reg.get<mod_log_event>()) {}
 
-mod_ad_embed::~mod_ad_embed() { _engine.timers().cancel_owned_by(_self.get()); }
+mod_ad_embed::~mod_ad_embed() { _engine.timers().cancel_owned_by(_life.key()); }
 
 mod_ad_embed::view_tiles* mod_ad_embed::tiles_of(platform::display_object& view) {
     for (auto it = _views.begin(); it != _views.end();)
@@ -93,11 +92,9 @@ std::optional<bool> mod_ad_embed::show(const ad_scene& scene, const std::string&
         else if (auto* text = dynamic_cast<platform::text*>(title)) text->set_text(name);
     }
 
-    std::weak_ptr<mod_ad_embed*> self = _self;
     inner->hit_testable = true;
-    inner->add_listener("tap", _utils.protect_tap_func(press_window_ms, [self, record, tag](platform::event&) {
-        if (auto alive = self.lock()) (*alive)->on_tap(record, tag);
-    }));
+    auto tapped = _life.guard([this, record, tag](platform::event&) { on_tap(record, tag); });
+    inner->add_listener("tap", _utils.protect_tap_func(press_window_ms, std::move(tapped)));
 
     // Present with any value, false too.
     if (params.fields.is_object() && params.fields.contains("have_frame")) {
@@ -123,12 +120,9 @@ std::optional<bool> mod_ad_embed::show(const ad_scene& scene, const std::string&
 
 void mod_ad_embed::on_tap(const ad_record& record, const std::string& tag) {
     _reg.get<mgr_audio>().playSound("kobaltix_click");
-    std::weak_ptr<mod_ad_embed*> self = _self;
-    _engine.timers().after(_self, open_delay_ms, [self, record, tag] {
-        auto alive = self.lock();
-        if (!alive) return;
-        (*alive)->_events.log_event("EmbedClick", mod_ads_utils::click_fields(record, tag));
-        (*alive)->_ads_utils.open_ad_url(record);
+    _engine.timers().after(_life.ref(), open_delay_ms, [this, record, tag] {
+        _events.log_event("EmbedClick", mod_ads_utils::click_fields(record, tag));
+        _ads_utils.open_ad_url(record);
     });
 }
 

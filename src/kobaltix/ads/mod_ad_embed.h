@@ -8,6 +8,7 @@
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/core/registry.h"
 #include "platform/core/display_object.h"
+#include "platform/core/lifetime.h"
 
 #include <map>
 #include <memory>
@@ -54,7 +55,8 @@ private:
     mod_log_event& _events;
     ad_params _params;
     std::map<const platform::display_object*, view_tiles> _views;
-    std::shared_ptr<mod_ad_embed*> _self;
+    // The owner of the tiles' delayed opens; guards their taps.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -30,11 +30,10 @@ platform::color rgb(double r, double g, double b) {
 mod_ad_more::mod_ad_more(registry& reg)
     : _reg(reg), _engine(reg.engine()), _utils(reg.get<mod_utils>()), _ads_data(reg.get<mod_ads_data>()),
       _ads_utils(reg.get<mod_ads_utils>()), _cache(reg.get<mod_ad_cache>()), _busy(reg.get<mod_busy>()),
-      _kxext(reg.get<mod_kxext>()), _events(reg.get<mod_log_event>()),
-      _self(std::make_shared<mod_ad_more*>(this)) {}
+      _kxext(reg.get<mod_kxext>()), _events(reg.get<mod_log_event>()) {}
 
 mod_ad_more::~mod_ad_more() {
-    _engine.timers().cancel_owned_by(_self.get());
+    _engine.timers().cancel_owned_by(_life.key());
     if (_obj) _obj->remove_self();
 }
 
@@ -123,19 +122,18 @@ void mod_ad_more::_create_obj() {
     rule->x = W / 2;
     rule->y = title_height;
 
-    std::weak_ptr<mod_ad_more*> self = _self;
     platform::button_options close;
     close.id = "kx_moreapps_close";
     close.x = W - 50;
     close.y = 50;
     close.file_default = image_path("ad_more/btn_close.png", true);
     close.file_over = image_path("ad_more/btn_close_o.png", true);
-    close.on_event = [self, this](platform::event& ev) {
-        if (ev.phase != "ended" || !self.lock()) return true;
+    close.on_event = _life.guard_or(true, [this](platform::event& ev) {
+        if (ev.phase != "ended") return true;
         _reg.get<mgr_audio>().playSound("kobaltix_click");
         hide();
         return true;
-    };
+    });
     _obj->insert(platform::make_button(_engine, std::move(close)));
 
     platform::table_view_options o;
@@ -144,13 +142,11 @@ void mod_ad_more::_create_obj() {
     o.y = title_height;
     o.width = W;
     o.height = H - title_height;
-    o.on_row_render = [self, this](platform::table_row_event& ev) {
-        if (self.lock()) render_row(ev);
-    };
-    o.on_row_touch = [self, this](platform::table_row_event& ev) {
-        if (ev.phase != "release" || !self.lock() || ev.index >= _more_data.size()) return;
+    o.on_row_render = _life.guard([this](platform::table_row_event& ev) { render_row(ev); });
+    o.on_row_touch = _life.guard([this](platform::table_row_event& ev) {
+        if (ev.phase != "release" || ev.index >= _more_data.size()) return;
         click(_more_data[ev.index]);
-    };
+    });
     _list = platform::make_table_view(_engine, std::move(o));
     _list->anchor_x = _list->anchor_y = 0;
     _obj->insert(_list);
@@ -165,7 +161,7 @@ void mod_ad_more::_create_obj() {
     platform::transition_params in;
     in.time = slide_ms;
     in.y = 0;
-    _show_ani = _engine.timers().to(_self, _obj, std::move(in));
+    _show_ani = _engine.timers().to(_life.ref(), _obj, std::move(in));
     // The dim of the busy overlay stays beneath the list; only its spinner goes.
     _engine.dialogs().set_activity_indicator(false);
 }
@@ -184,11 +180,10 @@ platform::object_ptr mod_ad_more::row_control(const ad_record& record, double& w
     b.font = bold_font;
     b.font_size = 26;
     b.label_color = {1, 1, 1, 1};
-    std::weak_ptr<mod_ad_more*> self = _self;
-    b.on_event = [self, this, record](platform::event& ev) {
-        if (ev.phase == "ended" && self.lock()) click(record);
+    b.on_event = _life.guard_or(true, [this, record](platform::event& ev) {
+        if (ev.phase == "ended") click(record);
         return true;
-    };
+    });
     auto button = platform::make_button(_engine, std::move(b));
     width = button->look_width();
     return button;
@@ -247,19 +242,16 @@ void mod_ad_more::hide() {
     out.time = slide_ms;
     out.y = -_engine.content_height();
     std::weak_ptr<platform::group> closing = _obj;
-    std::weak_ptr<mod_ad_more*> self = _self;
-    out.on_complete = [self, closing] {
-        auto alive = self.lock();
+    out.on_complete = _life.guard([this, closing] {
         auto group = closing.lock();
-        if (!alive || !group) return;
-        mod_ad_more& me = **alive;
+        if (!group) return;
         group->remove_self();
-        if (me._obj != group) return;
-        me._obj.reset();
-        me._list.reset();
-        me._show_out = false;
-    };
-    if (_obj) _hide_ani = _engine.timers().to(_self, _obj, std::move(out));
+        if (_obj != group) return;
+        _obj.reset();
+        _list.reset();
+        _show_out = false;
+    });
+    if (_obj) _hide_ani = _engine.timers().to(_life.ref(), _obj, std::move(out));
     banner(false);
 }
 

@@ -11,6 +11,7 @@
 #include "kobaltix/core/registry.h"
 #include "platform/controls/table_view.h"
 #include "platform/core/display_object.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/scheduler.h"
 
 #include <memory>
@@ -79,8 +80,8 @@ private:
     std::shared_ptr<platform::group> _obj;
     std::shared_ptr<platform::table_view> _list;
     platform::transition_id _show_ani = 0, _hide_ani = 0;
-    // The owner of the slides, and what the buttons' and rows' listeners hold weakly.
-    std::shared_ptr<mod_ad_more*> _self;
+    // The owner of the list's slides; guards its buttons, rows and the slide's end.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -30,9 +30,8 @@ platform::object_ptr mod_ad_morecorner::new_morecorner(const ad_scene& scene, co
     // a button that outlives it opens nothing.
     platform::object_ref owner;
     if (scene.object()) owner = scene.object()->weak_from_this();
-    std::weak_ptr<int> alive = _alive;
-    o.on_event = [this, alive, owner, tag](platform::event& ev) {
-        if (ev.phase != "ended" || alive.expired()) return true;
+    o.on_event = _life.guard_or(true, [this, owner, tag](platform::event& ev) {
+        if (ev.phase != "ended") return true;
         auto object = owner.lock();
         if (!object) return true;
         _reg.get<mgr_audio>().playSound("kobaltix_click");
@@ -40,7 +39,7 @@ platform::object_ptr mod_ad_morecorner::new_morecorner(const ad_scene& scene, co
         if (!hub) return true;
         hub->ad_more_show(ad_scene(*object), button_name, tag, {});
         return true;
-    };
+    });
     auto button = platform::make_button(_engine, std::move(o));
     if (params.parent) {
         if (auto* holder = dynamic_cast<platform::group*>(params.parent)) {

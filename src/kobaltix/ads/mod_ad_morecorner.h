@@ -5,6 +5,7 @@
 // goes with the screen's view or with that group; nothing here removes it.
 #include "kobaltix/ads/ad_slots.h"
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 
 #include <memory>
 #include <string>
@@ -30,8 +31,8 @@ private:
     platform::engine& _engine;
     mod_utils& _utils;
     mod_ads_utils& _ads_utils;
-    // The buttons' listeners hold this weakly: a button may outlive the module.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // Guards the buttons' listeners: a button may outlive the module.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

@@ -51,8 +51,7 @@ std::optional<xbar_cfg> xbar_cfg::from_json(const nlohmann::json& j) {
 mod_ad_xbar::mod_ad_xbar(registry& reg)
     : _reg(reg), _engine(reg.engine()), _log(reg.get<log>()), _utils(reg.get<mod_utils>()),
       _appinfo(reg.get<mod_appinfo>()), _ads_data(reg.get<mod_ads_data>()), _ads_utils(reg.get<mod_ads_utils>()),
-      _cache(reg.get<mod_ad_cache>()), _events(reg.get<mod_log_event>()),
-      _self(std::make_shared<mod_ad_xbar*>(this)) {}
+      _cache(reg.get<mod_ad_cache>()), _events(reg.get<mod_log_event>()) {}
 
 mod_ad_xbar::~mod_ad_xbar() { hide(); }
 
@@ -98,9 +97,8 @@ void mod_ad_xbar::show(const ad_scene& scene, const std::string& tag, const ad_p
     if (!_xbar_group) return;
     view->insert(_xbar_group);
     _stopframes = rest_frames;
-    std::weak_ptr<mod_ad_xbar*> self = _self;
-    _frame_listener = _engine.runtime().add_listener("enterFrame", [self](platform::event&) {
-        if (auto alive = self.lock()) (*alive)->frame_step();
+    _frame_listener = _engine.runtime().listen("enterFrame", [this](platform::event&) {
+        frame_step();
         return false;
     });
 }
@@ -119,18 +117,16 @@ void mod_ad_xbar::build_bar(const ad_scene& scene) {
 
     platform::object_ref owner;
     if (scene.object()) owner = scene.object()->weak_from_this();
-    std::weak_ptr<mod_ad_xbar*> self = _self;
     platform::button_options more;
     more.id = "kx_xbar_more";
     more.x = c.xbar_morebtn_x;
     more.y = c.xbar_morebtn_y;
     more.file_default = image_path("ad_xbar/btn_more.png", true);
     more.file_over = image_path("ad_xbar/btn_more_o.png", true);
-    more.on_event = [self, owner](platform::event& ev) {
-        if (ev.phase == "ended")
-            if (auto alive = self.lock()) (*alive)->open_more(owner);
+    more.on_event = _life.guard_or(true, [this, owner](platform::event& ev) {
+        if (ev.phase == "ended") open_more(owner);
         return true;
-    };
+    });
     _xbar_group->insert(platform::make_button(_engine, std::move(more)));
 
     _content = _xbar_group->make<platform::group>();
@@ -178,21 +174,19 @@ void mod_ad_xbar::add_unit(const ad_record& record, int i) {
     title->x = c.xbar_title_x + (i - 1);
     title->y = c.xbar_title_y;
 
-    std::weak_ptr<mod_ad_xbar*> self = _self;
     std::weak_ptr<platform::group> area = _content;
-    unit->add_listener("touch", [self, area, record](platform::event& ev) {
+    unit->add_listener("touch", _life.guard_or(false, [this, area, record](platform::event& ev) {
         if (ev.phase != "ended") return false;
-        auto alive = self.lock();
         auto content = area.lock();
-        if (!alive || !content) return false;
+        if (!content) return false;
         // Only the part inside the scrolling area shows: a unit half scrolled out is not
         // there to touch beyond its edge.
         platform::point at = content->content_to_local(ev.x, ev.y);
-        const xbar_cfg& c = *(*alive)->_cfg;
+        const xbar_cfg& c = *_cfg;
         if (at.x < 0 || at.y < 0 || at.x > c.xbar_content_width || at.y > c.xbar_content_height) return false;
-        (*alive)->click(record);
+        click(record);
         return false;
-    });
+    }));
 }
 
 void mod_ad_xbar::click(const ad_record& record) {
@@ -224,8 +218,7 @@ void mod_ad_xbar::show_if_in_view(platform::display_object& unit) const {
 }
 
 void mod_ad_xbar::hide() {
-    if (_frame_listener) _engine.runtime().remove_listener(_frame_listener);
-    _frame_listener = 0;
+    _frame_listener.reset();
     if (_xbar_group) _xbar_group->remove_self();
     _xbar_group.reset();
     _content.reset();

@@ -10,6 +10,7 @@
 #include "kobaltix/core/registry.h"
 #include "platform/core/display_object.h"
 #include "platform/core/event.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -90,8 +91,9 @@ private:
     std::shared_ptr<platform::group> _xbar_group, _content;
     std::vector<std::shared_ptr<platform::group>> _units;
     int _stopframes = 0;
-    platform::listener_id _frame_listener = 0;
-    std::shared_ptr<mod_ad_xbar*> _self;
+    platform::subscription _frame_listener;  // on the engine's bus while the bar shows
+    // Guards the bar's button and its units' touches.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

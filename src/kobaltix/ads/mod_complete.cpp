@@ -30,7 +30,7 @@ void click_event(registry& reg, const ad_record& record) {
 
 mod_complete::mod_complete(registry& reg)
     : _reg(reg), _engine(reg.engine()), _utils(reg.get<mod_utils>()), _ads_data(reg.get<mod_ads_data>()),
-      _ads_utils(reg.get<mod_ads_utils>()), _self(std::make_shared<mod_complete*>(this)) {}
+      _ads_utils(reg.get<mod_ads_utils>()) {}
 
 std::optional<std::vector<ad_record>> mod_complete::_get_more_data() {
     std::optional<nlohmann::json> list = _ads_data.get_ad_list("complete");
@@ -73,20 +73,16 @@ bool mod_complete::set_complete(const ad_scene&, const std::string&, int index, 
     if (index < 1 || static_cast<size_t>(index) > list->size()) return false;
     const ad_record record = (*list)[static_cast<size_t>(index) - 1];
 
-    std::weak_ptr<mod_complete*> self = _self;
-    registry* reg = &_reg;
-    platform::listener handler = _utils.protect_press_func(press_window_ms, [self, reg, record](platform::event& ev) {
-        auto alive = self.lock();
-        if (!alive || ev.phase != "ended") return true;
-        reg->get<mgr_audio>().playSound("kobaltix_click");
-        (*alive)->_engine.timers().after((*alive)->_self, open_delay_ms, [self, reg, record] {
-            auto again = self.lock();
-            if (!again) return;
-            click_event(*reg, record);
-            (*again)->process_link(record);
-        });
-        return true;
-    });
+    platform::listener handler =
+        _utils.protect_press_func(press_window_ms, _life.guard_or(true, [this, record](platform::event& ev) {
+            if (ev.phase != "ended") return true;
+            _reg.get<mgr_audio>().playSound("kobaltix_click");
+            _engine.timers().after(_life.ref(), open_delay_ms, [this, record] {
+                click_event(_reg, record);
+                process_link(record);
+            });
+            return true;
+        }));
     if (auto* b = dynamic_cast<platform::button*>(&button)) b->set_on_event(handler);
     else button.add_listener("touch", handler);
 

@@ -8,6 +8,7 @@
 #include "kobaltix/core/registry.h"
 #include "kobaltix/dialogs/dlg_scene.h"
 #include "platform/controls/scroll_view.h"
+#include "platform/core/lifetime.h"
 
 #include <functional>
 #include <memory>
@@ -50,7 +51,8 @@ private:
     mod_ads_utils& _ads_utils;
     std::function<void()> _callback;
     nlohmann::json _binder_options = nlohmann::json::object();
-    std::shared_ptr<mod_complete*> _self;
+    // The owner of the bound buttons' delayed opens; guards their presses.
+    platform::lifetime _life;
 };
 
 // The dialog itself, made afresh at every showing.

@@ -10,9 +10,7 @@ namespace kx {
 mgr_gamenetworks::mgr_gamenetworks(registry& reg)
     : _reg(reg), _data(reg.get<mod_data>()), _utils(reg.get<mod_utils>()) {}
 
-mgr_gamenetworks::~mgr_gamenetworks() {
-    if (_start_listener) _reg.engine().runtime().remove_listener(_start_listener);
-}
+mgr_gamenetworks::~mgr_gamenetworks() = default;
 
 void mgr_gamenetworks::init() {
     _achievements = _data.get_all("achievement");
@@ -20,17 +18,14 @@ void mgr_gamenetworks::init() {
     _achievement_field = (target == "google" || target == "amazon") ? "achievement_" + target : "achievement_apple";
     if (_utils.is_simulator() || _utils.is_android() || _start_listener) return;
     // Game Center wants the app up before it shows its login.
-    _start_listener = _reg.engine().runtime().add_listener("system", [this](platform::event& ev) {
+    _start_listener = _reg.engine().runtime().listen("system", [this](platform::event& ev) {
         if (ev.data.value("type", "") == "applicationStart") start_game_center();
         return false;
     });
 }
 
 void mgr_gamenetworks::start_game_center() {
-    std::weak_ptr<mgr_gamenetworks*> self = _self;
-    _reg.engine().games().init(provider, [self](const nlohmann::json& event) {
-        if (auto me = self.lock()) (*me)->on_login(event);
-    });
+    _reg.engine().games().init(provider, _life.guard([this](const nlohmann::json& event) { on_login(event); }));
 }
 
 void mgr_gamenetworks::on_login(const nlohmann::json& event) {

@@ -7,6 +7,7 @@
 #include "kobaltix/core/registry.h"
 #include "kobaltix/levels/level_hooks.h"
 #include "platform/core/event.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,9 +54,9 @@ private:
     std::string _achievement_field = "achievement_apple";
     bool _loggedIntoGC = false;
     std::function<void()> _onSuccess, _onFailure;
-    platform::listener_id _start_listener = 0;
-    // The platform's login listener holds this weakly.
-    std::shared_ptr<mgr_gamenetworks*> _self = std::make_shared<mgr_gamenetworks*>(this);
+    platform::subscription _start_listener;  // on the engine's bus, removed with the manager
+    // Guards the platform's login listener.
+    platform::lifetime _life;
 };
 
 }  // namespace kx

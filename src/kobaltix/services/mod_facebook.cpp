@@ -111,10 +111,9 @@ void mod_facebook::init() {
     if (!_me.is_null() && !_friends.is_null()) _friend_ids_and_names = build_index(_me, _friends);
     delete_cached_pictures();
     if (_simulator || !_is_connected) return;
-    std::weak_ptr<mod_facebook*> self = _self;
-    login([self](bool ok, const nlohmann::json&) {
-        if (auto me = self.lock(); me && ok) (*me)->check_update();
-    });
+    login(_life.guard([this](bool ok, const nlohmann::json&) {
+        if (ok) check_update();
+    }));
 }
 
 void mod_facebook::delete_cached_pictures() {
@@ -128,13 +127,10 @@ void mod_facebook::delete_cached_pictures() {
 
 void mod_facebook::check_update() {
     if (_simulator || !_is_connected) return;
-    std::weak_ptr<mod_facebook*> self = _self;
-    make_sure([self](bool ok, const nlohmann::json&) {
-        auto me = self.lock();
-        if (!me || !ok) return;
-        auto& fb = **me;
-        if (fb._reg.engine().clk().epoch_seconds() - fb._update_date > refresh_after_s) fb.refresh({});
-    });
+    make_sure(_life.guard([this](bool ok, const nlohmann::json&) {
+        if (!ok) return;
+        if (_reg.engine().clk().epoch_seconds() - _update_date > refresh_after_s) refresh({});
+    }));
 }
 
 // ---- Connection
@@ -144,33 +140,27 @@ void mod_facebook::connect(callback cb) {
         make_sure(std::move(cb));
         return;
     }
-    std::weak_ptr<mod_facebook*> self = _self;
-    login([self, cb = std::move(cb)](bool ok, const nlohmann::json&) {
-        auto me = self.lock();
-        if (!me) return;
-        if (ok) (*me)->make_sure(cb);
-        else (*me)->reply(cb, false, nullptr);
-    });
+    login(_life.guard([this, cb = std::move(cb)](bool ok, const nlohmann::json&) {
+        if (ok) make_sure(cb);
+        else reply(cb, false, nullptr);
+    }));
 }
 
 void mod_facebook::login(callback cb) {
-    std::weak_ptr<mod_facebook*> self = _self;
     auto listener = std::make_shared<std::function<void(const nlohmann::json&)>>();
-    *listener = [self, cb](const nlohmann::json& event) {
-        auto me = self.lock();
-        if (!me || text_or(field(event, "type")) != "session") return;
-        auto& fb = **me;
+    *listener = _life.guard([this, cb](const nlohmann::json& event) {
+        if (text_or(field(event, "type")) != "session") return;
         bool ok = text_or(field(event, "phase")) == "login";
         // A session event answers this login once; later ones find no login listener.
-        fb.forget(fb._cur_login_listener);
-        fb._cur_login_listener.reset();
+        forget(_cur_login_listener);
+        _cur_login_listener.reset();
         if (ok) {
-            fb._is_connected = true;
-            fb._data.set("sys", "fb_is_connected", true);
+            _is_connected = true;
+            _data.set("sys", "fb_is_connected", true);
         }
-        fb.reply(cb, ok, nullptr);
-        fb.send_event("login", ok);
-    };
+        reply(cb, ok, nullptr);
+        send_event("login", ok);
+    });
     _cur_login_listener = listener;
     _cur_fb_listener = listener;
     if (_simulator) {
@@ -207,30 +197,25 @@ void mod_facebook::make_sure(callback cb) {
 }
 
 void mod_facebook::refresh(callback cb) {
-    std::weak_ptr<mod_facebook*> self = _self;
-    auto fail = [self, cb] {
-        if (auto me = self.lock(); me && cb) (*me)->reply(cb, false, nullptr);
+    // Called only from the guarded answers below.
+    auto fail = [this, cb] {
+        if (cb) reply(cb, false, nullptr);
     };
-    request("me", "GET", nlohmann::json::object(), [self, cb, fail](bool ok, const nlohmann::json& reply) {
-        auto me = self.lock();
-        if (!me) return;
-        auto profile = read_me(reply);
-        if (!ok || profile.is_null()) return fail();
-        (*me)->_me = profile;
-        (*me)->request("me/friends", "GET", {{"fields", friend_fields}},
-                       [self, cb, fail](bool ok2, const nlohmann::json& reply2) {
-                           auto me2 = self.lock();
-                           if (!me2) return;
-                           auto list = read_friends(reply2);
-                           if (!ok2 || list.is_null()) return fail();
-                           auto& fb = **me2;
-                           fb._friends = list;
-                           fb._friend_ids_and_names = build_index(fb._me, fb._friends);
-                           fb._update_date = fb._reg.engine().clk().epoch_seconds();
-                           fb.store();
-                           fb.reply(cb, true, nullptr);
-                       });
+    auto got_friends = _life.guard([this, cb, fail](bool ok, const nlohmann::json& answer) {
+        auto list = read_friends(answer);
+        if (!ok || list.is_null()) return fail();
+        _friends = list;
+        _friend_ids_and_names = build_index(_me, _friends);
+        _update_date = _reg.engine().clk().epoch_seconds();
+        store();
+        reply(cb, true, nullptr);
     });
+    request("me", "GET", nlohmann::json::object(), _life.guard([this, fail, got_friends](bool ok, const nlohmann::json& answer) {
+        auto profile = read_me(answer);
+        if (!ok || profile.is_null()) return fail();
+        _me = profile;
+        request("me/friends", "GET", {{"fields", friend_fields}}, got_friends);
+    }));
 }
 
 nlohmann::json mod_facebook::get_me_and_friend_info() const {
@@ -243,32 +228,26 @@ nlohmann::json mod_facebook::get_me_and_friend_info() const {
 std::string mod_facebook::next_ticket() { return "t" + std::to_string(++_ticket_number); }
 
 std::function<void(const nlohmann::json&)> mod_facebook::routing_listener() {
-    std::weak_ptr<mod_facebook*> self = _self;
-    return [self](const nlohmann::json& event) {
-        if (auto me = self.lock()) (*me)->route(event);
-    };
+    return _life.guard([this](const nlohmann::json& event) { route(event); });
 }
 
 mod_facebook::listener_ptr mod_facebook::request_listener(callback cb) {
-    std::weak_ptr<mod_facebook*> self = _self;
-    return std::make_shared<std::function<void(const nlohmann::json&)>>([self, cb](const nlohmann::json& event) {
-        auto me = self.lock();
-        if (!me || !cb) return;
-        auto& fb = **me;
+    return std::make_shared<std::function<void(const nlohmann::json&)>>(_life.guard([this, cb](const nlohmann::json& event) {
+        if (!cb) return;
         if (text_or(field(event, "type")) != "request") {
-            fb._log.error("mod_facebook", "not a request's answer", event);
-            return fb.reply(cb, false, nullptr);
+            _log.error("mod_facebook", "not a request's answer", event);
+            return reply(cb, false, nullptr);
         }
-        if (field(event, "isError") != false) return fb.reply(cb, false, nullptr);
+        if (field(event, "isError") != false) return reply(cb, false, nullptr);
         const auto& response = field(event, "response");
         auto decoded = response.is_string() ? nlohmann::json::parse(response.get<std::string>(), nullptr, false)
                                             : nlohmann::json(nlohmann::json::value_t::discarded);
         if (decoded.is_discarded()) {
-            fb._log.error("mod_facebook", "unreadable response", response);
-            return fb.reply(cb, false, nullptr);
+            _log.error("mod_facebook", "unreadable response", response);
+            return reply(cb, false, nullptr);
         }
-        fb.reply(cb, true, decoded);
-    });
+        reply(cb, true, decoded);
+    }));
 }
 
 void mod_facebook::forget(const listener_ptr& listener) {
@@ -321,21 +300,17 @@ void mod_facebook::request(const std::string& path, const std::string& method, n
 }
 
 void mod_facebook::dialog(const std::string& action, nlohmann::json params, callback cb) {
-    std::weak_ptr<mod_facebook*> self = _self;
-    connect([self, action, params = std::move(params), cb](bool ok, const nlohmann::json&) {
-        auto me = self.lock();
-        if (!me) return;
-        auto& fb = **me;
+    connect(_life.guard([this, action, params = std::move(params), cb](bool ok, const nlohmann::json&) {
         if (!ok) {
-            fb.reply(cb, false, nullptr);
+            reply(cb, false, nullptr);
             return;
         }
-        std::string ticket = fb.next_ticket();
-        auto listener = fb.request_listener(cb);
-        fb._cur_fb_listener_arrary[ticket] = listener;
-        fb._cur_fb_listener = listener;
-        fb._reg.engine().social().show_dialog(action, params, fb.routing_listener(), ticket);
-    });
+        std::string ticket = next_ticket();
+        auto listener = request_listener(cb);
+        _cur_fb_listener_arrary[ticket] = listener;
+        _cur_fb_listener = listener;
+        _reg.engine().social().show_dialog(action, params, routing_listener(), ticket);
+    }));
 }
 
 // ---- Dialogs and app requests
@@ -369,24 +344,21 @@ void mod_facebook::get_apprequests(callback cb) {
         reply(cb, false, nullptr);
         return;
     }
-    std::weak_ptr<mod_facebook*> self = _self;
-    request("me/apprequests", "GET", {{"fields", request_fields}}, [self, cb](bool ok, const nlohmann::json& reply) {
-        auto me = self.lock();
-        if (!me || !cb) return;
-        auto& fb = **me;
-        if (!ok) return fb.reply(cb, false, nullptr);
-        auto app = to_number(fb._facebook_id);
-        auto player = to_number(field(fb._me, "id"));
+    request("me/apprequests", "GET", {{"fields", request_fields}}, _life.guard([this, cb](bool ok, const nlohmann::json& answer) {
+        if (!cb) return;
+        if (!ok) return reply(cb, false, nullptr);
+        auto app = to_number(_facebook_id);
+        auto player = to_number(field(_me, "id"));
         nlohmann::json mine = nlohmann::json::array();
-        const auto& list = field(reply, "data");
+        const auto& list = field(answer, "data");
         if (list.is_array())
             for (const auto& r : list) {
                 auto from_app = to_number(field(field(r, "application"), "id"));
                 auto to_player = to_number(field(field(r, "to"), "id"));
                 if (from_app && app && *from_app == *app && to_player && player && *to_player == *player) mine.push_back(r);
             }
-        fb.reply(cb, true, mine);
-    });
+        reply(cb, true, mine);
+    }));
 }
 
 void mod_facebook::delete_apprequest(const nlohmann::json& req, callback cb) {
@@ -483,30 +455,26 @@ std::shared_ptr<platform::group> mod_facebook::get_user_image_obj(std::optional<
     platform::http_request req;
     req.method = "GET";
     req.url = url;
-    std::weak_ptr<mod_facebook*> self = _self;
     std::weak_ptr<platform::group> weak_group = group;
     auto handle = std::make_shared<platform::http_handle>(0);
-    *handle = _reg.engine().http().request(std::move(req), [self, weak_group, cached, download, cb, handle](
-                                                               const platform::http_response& res) {
-        auto me = self.lock();
-        if (!me) return;
-        auto& fb = **me;
-        std::erase(fb._downloads, *handle);
-        auto done = [&](bool ok) {
-            fb.reply(cb, ok, nullptr);
-        };
-        if (!res.is_succeed()) {
-            fb._log.error("Network error - download failed", res.error, res.status);
-            return done(false);
-        }
-        auto g = weak_group.lock();
-        if (!g || g->removed() || !platform::file_system::write_atomic(download, res.body) ||
-            !platform::file_system::copy(download, cached))
-            return done(false);
-        platform::file_system::remove(download);
-        fb.show_picture(weak_group, cached);
-        done(true);
-    });
+    *handle = _reg.engine().http().request(
+        std::move(req), _life.guard([this, weak_group, cached, download, cb, handle](const platform::http_response& res) {
+            std::erase(_downloads, *handle);
+            auto done = [&](bool ok) {
+                reply(cb, ok, nullptr);
+            };
+            if (!res.is_succeed()) {
+                _log.error("Network error - download failed", res.error, res.status);
+                return done(false);
+            }
+            auto g = weak_group.lock();
+            if (!g || g->removed() || !platform::file_system::write_atomic(download, res.body) ||
+                !platform::file_system::copy(download, cached))
+                return done(false);
+            platform::file_system::remove(download);
+            show_picture(weak_group, cached);
+            done(true);
+        }));
     _downloads.push_back(*handle);
     return group;
 }
@@ -525,20 +493,16 @@ void mod_facebook::get_score(const std::string& key, callback cb) {
 
 void mod_facebook::get_top_scores(const std::string& key, double my_score, callback cb) {
     if (!_is_connected) return reply(cb, false);
-    std::weak_ptr<mod_facebook*> self = _self;
-    make_sure([self, key, my_score, cb](bool ok, const nlohmann::json&) {
-        auto me = self.lock();
-        if (!me) return;
-        auto& fb = **me;
-        if (!ok || !fb._simulator) return fb.reply(cb, false);
+    make_sure(_life.guard([this, key, my_score, cb](bool ok, const nlohmann::json&) {
+        if (!ok || !_simulator) return reply(cb, false);
         // Sample scores, falling with the friend's place in the list.
         nlohmann::json sample = nlohmann::json::object();
-        const auto& list = field(fb._friends, "data");
+        const auto& list = field(_friends, "data");
         int n = static_cast<int>(list.size());
         for (const auto& f : list)
             if (auto id = user_id_text(field(f, "id"))) sample[*id] = {{key, 10 * n--}};
-        fb.reply(cb, true, fb.rank_scores(key, my_score, sample));
-    });
+        reply(cb, true, rank_scores(key, my_score, sample));
+    }));
 }
 
 nlohmann::json mod_facebook::rank_scores(const std::string& key, double my_score, const nlohmann::json& reply) const {

@@ -9,6 +9,7 @@
 // logs in at once and never refreshes by itself; its plugin answers with a sample player.
 #include "kobaltix/core/registry.h"
 #include "platform/core/display_object.h"
+#include "platform/core/lifetime.h"
 #include "platform/services/http.h"
 
 #include <nlohmann/json.hpp>
@@ -136,8 +137,8 @@ private:
     std::map<std::string, listener_ptr> _cur_fb_listener_arrary;
     listener_ptr _cur_fb_listener, _cur_login_listener;
     std::vector<platform::http_handle> _downloads;
-    // The plugin's listener, the downloads and the answers hold this weakly.
-    std::shared_ptr<mod_facebook*> _self = std::make_shared<mod_facebook*>(this);
+    // Guards the plugin's listener, the downloads and the answers.
+    platform::lifetime _life;
 };
 
 }  // namespace kx
