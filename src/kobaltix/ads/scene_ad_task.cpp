@@ -97,16 +97,15 @@ void scene_ad_task::add_close_button(double w) {
     o.y = 50;
     o.file_default = image("ad_task/btn_close.png");
     o.file_over = image("ad_task/btn_close_o.png");
-    std::weak_ptr<bool> alive = _alive;
-    o.on_event = _reg.get<mod_utils>().protect_press_func(close_window_ms, [this, alive](platform::event& ev) {
-        if (alive.expired() || ev.phase != "ended") return true;
+    o.on_event = _reg.get<mod_utils>().protect_press_func(close_window_ms, _life.guard_or(true, [this](platform::event& ev) {
+        if (ev.phase != "ended") return true;
         _reg.get<mgr_audio>().playSound("kobaltix_click");
         auto callback = _close_callback;
         bool closed = !_hidden;
         hide();
         if (closed && callback) _reg.get<mod_utils>().scall(callback);
         return true;
-    });
+    }));
     view()->insert(platform::make_button(_reg.engine(), std::move(o)));
 }
 
@@ -117,17 +116,14 @@ void scene_ad_task::add_list(double w, double h) {
     o.y = 100;
     o.width = w;
     o.height = h - 150;
-    std::weak_ptr<bool> alive = _alive;
-    o.on_row_render = [this, alive](platform::table_row_event& row) {
-        if (!alive.expired()) draw_row(row);
-    };
-    auto release = _reg.get<mod_utils>().protect_release_func(row_window_ms, [this, alive](platform::event& ev) {
-        if (alive.expired() || ev.phase != "release") return;
+    o.on_row_render = _life.guard([this](platform::table_row_event& row) { draw_row(row); });
+    auto release = _reg.get<mod_utils>().protect_release_func(row_window_ms, _life.guard([this](platform::event& ev) {
+        if (ev.phase != "release") return;
         size_t index = static_cast<size_t>(integer_or(field(ev.data, "index")));
         const auto& tasks = slot().task_data();
         _reg.get<mgr_audio>().playSound("kobaltix_click");
         start(index < tasks.size() ? tasks[index] : nlohmann::json::object());
-    });
+    }));
     o.on_row_touch = [release](platform::table_row_event& row) {
         platform::event ev;
         ev.phase = row.phase;
@@ -180,14 +176,13 @@ void scene_ad_task::draw_row(platform::table_row_event& row) {
     b.file_default = image(std::string(look->button) + ".png");
     b.file_over = image(std::string(look->button) + "_o.png");
     if (method == "trw") b.label_color = {1, 1, 1, 1};
-    std::weak_ptr<bool> alive = _alive;
-    b.on_event = _reg.get<mod_utils>().protect_press_func(row_window_ms, [this, alive, r, method](platform::event& ev) {
-        if (alive.expired() || ev.phase != "ended") return true;
+    b.on_event = _reg.get<mod_utils>().protect_press_func(row_window_ms, _life.guard_or(true, [this, r, method](platform::event& ev) {
+        if (ev.phase != "ended") return true;
         _reg.get<mgr_audio>().playSound("kobaltix_click");
         // The share row's button only answers the press.
         if (method != "tfb") start(r);
         return true;
-    });
+    }));
     auto button = platform::make_button(_reg.engine(), std::move(b));
     double button_w = button->width();
     button->x = rw - 30 - button_w / 2;
@@ -243,14 +238,13 @@ void scene_ad_task::confirm_install(const nlohmann::json& record) {
     const char* plural = reward->count > 1 ? "_pl" : "";
     auto& lang = _reg.get<mgr_lang>();
     std::string key = "task_" + method + "_confirm_";
-    std::weak_ptr<bool> alive = _alive;
     _reg.engine().dialogs().show_alert(
         lang.getString(key + "title" + plural, values), lang.getString(key + "content" + plural, values),
-        {lang.getString(key + "button", values)}, [this, alive, record](const platform::event& ev) {
+        {lang.getString(key + "button", values)}, _life.guard([this, record](const platform::event& ev) {
             // The back key on the confirmation leaves the list as it is.
-            if (alive.expired() || ev.data.value("action", "") != "clicked") return;
+            if (ev.data.value("action", "") != "clicked") return;
             _reg.get<mod_utils>().scall([&] { task(record); });
-        });
+        }));
 }
 
 void scene_ad_task::task(const nlohmann::json& record) {
@@ -276,8 +270,7 @@ void scene_ad_task::hide() {
 }
 
 void scene_ad_task::destroy_scene(scene_event&) {
-    *_alive = false;
-    _alive.reset();
+    _life.end();
     _list.reset();
 }
 

@@ -6,6 +6,7 @@
 // key, or a started task; whichever way, it closes once.
 #include "kobaltix/dialogs/dlg_scene.h"
 #include "kobaltix/core/registry.h"
+#include "platform/core/lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -59,7 +60,7 @@ private:
     std::function<void()> _close_callback;
     bool _hidden = false;
     std::shared_ptr<platform::table_view> _list;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    platform::lifetime _life;  // last: the list's handlers do nothing once the popup goes
 };
 
 }  // namespace kx
