@@ -27,7 +27,6 @@
 namespace {
 
 using frame_figures::percentile;
-using frame_figures::thread_cpu_ms;
 
 void bm_guess_frame_banner(benchmark::State& state) {
     const int blocks = bench_once::size(40, 2), frames_per_block = bench_once::size(100, 8);
@@ -57,29 +56,14 @@ void bm_guess_frame_banner(benchmark::State& state) {
             sink->draw({eng.stage().get(), eng.native_layer().get(), eng.content_width(), eng.content_height(),
                         eng.background});
         };
-        std::vector<double> off, on, settling;
-        auto run_block = [&](std::vector<double>& into, std::vector<double>* settle) {
-            auto* vc = eng.virtual_time();
-            for (int f = 0; f < frames_per_block; ++f) {
-                vc->set(eng.frame_time(eng.frame_count()));
-                double c0 = thread_cpu_ms();
-                eng.frame();
-                draw();
-                double ms = thread_cpu_ms() - c0;
-                if (f >= settle_frames) into.push_back(ms);
-                else if (settle) settle->push_back(ms);
-            }
-        };
         bool shown = false;
-        draw();  // textures of the scene are made once, before either is timed
-        for (int b = 0; b < blocks; ++b) {
-            banner.hide();
-            run_block(off, nullptr);
-            banner.show(scene, "game", {});
-            shown = shown || eng.stage()->find("kx_banner_bko") != nullptr;
-            run_block(on, &settling);
-        }
-        banner.hide();
+        auto t = frame_figures::time_on_and_off(
+            eng, draw, blocks, frames_per_block, settle_frames, [&] { banner.hide(); },
+            [&] {
+                banner.show(scene, "game", {});
+                shown = shown || eng.stage()->find("kx_banner_bko") != nullptr;
+            });
+        const auto &off = t.off, &on = t.on, &settling = t.settling;
         if (!shown) {
             state.SkipWithError("the shipped data shows no house banner at \"game\"");
             return;

@@ -24,7 +24,6 @@
 namespace {
 
 using frame_figures::percentile;
-using frame_figures::thread_cpu_ms;
 
 void bm_menu_frame_xbar(benchmark::State& state) {
     const int blocks = bench_once::size(40, 2), frames_per_block = bench_once::size(100, 8);
@@ -54,28 +53,13 @@ void bm_menu_frame_xbar(benchmark::State& state) {
             // The place lets the bar through from its second evaluation on.
             for (int tries = 0; tries < 3 && !xbar.xbar_group(); ++tries) xbar.show(scene, "home", {});
         };
-        std::vector<double> off, on;
-        auto run_block = [&](std::vector<double>& into) {
-            auto* vc = eng.virtual_time();
-            for (int f = 0; f < frames_per_block; ++f) {
-                vc->set(eng.frame_time(eng.frame_count()));
-                double c0 = thread_cpu_ms();
-                eng.frame();
-                draw();
-                double ms = thread_cpu_ms() - c0;
-                if (f >= settle_frames) into.push_back(ms);
-            }
-        };
         bool shown = false;
-        draw();
-        for (int b = 0; b < blocks; ++b) {
-            xbar.hide();
-            run_block(off);
-            show();
-            shown = shown || xbar.xbar_group() != nullptr;
-            run_block(on);
-        }
-        xbar.hide();
+        auto t = frame_figures::time_on_and_off(eng, draw, blocks, frames_per_block, settle_frames, [&] { xbar.hide(); },
+                                                [&] {
+                                                    show();
+                                                    shown = shown || xbar.xbar_group() != nullptr;
+                                                });
+        const auto &off = t.off, &on = t.on;
         if (!shown) {
             state.SkipWithError("the shipped data shows no promotion bar at \"home\"");
             return;
