@@ -66,10 +66,12 @@ TEST(promotions_server, the_bar_and_the_list_show_the_icons_the_server_sends_on_
     test::game_driver game("normal");
     game.settings["server"] = server.base();
     game.start();
+    // The game's clock goes no faster than the real one, so a slow machine's answers still
+    // come in the game time the retries allow (up to 10 s of both).
     auto real_wait = [&](const std::function<bool()>& cond) {
         for (int i = 0; i < 500 && !cond(); ++i) {
             game.advance(20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return cond();
     };

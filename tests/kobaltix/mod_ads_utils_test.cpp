@@ -180,7 +180,8 @@ TEST(ads_pick, a_draw_gives_nothing_without_weight_and_never_a_weightless_record
 struct other_time_zone {
     other_time_zone() {
         if (const char* tz = std::getenv("TZ")) saved = tz;
-        setenv("TZ", "Pacific/Kiritimati", 1);  // UTC+14: every local date text is a day ahead
+        // UTC+14, so every local date text is a day ahead; the POSIX form needs no zone files.
+        setenv("TZ", "<+14>-14", 1);
         tzset();
     }
     ~other_time_zone() {
