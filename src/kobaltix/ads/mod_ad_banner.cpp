@@ -46,19 +46,6 @@ struct mod_ad_banner::impl {
     }
 };
 
-namespace {
-
-// The params a screen keeps in its ad fields: the texts of the record.
-ad_params params_from_fields(const nlohmann::json& fields) {
-    ad_params p;
-    p.pos = text_or(field(fields, "pos"));
-    p.style = text_or(field(fields, "style"));
-    if (fields.is_object()) p.fields = fields;
-    return p;
-}
-
-}  // namespace
-
 mod_ad_banner::mod_ad_banner(registry& reg) : _impl(std::make_unique<impl>(reg)) {}
 mod_ad_banner::~mod_ad_banner() = default;
 
@@ -73,9 +60,9 @@ void mod_ad_banner::show(const ad_scene&, const std::string& tag, const ad_param
 void mod_ad_banner::update(const ad_scene& scene) {
     nlohmann::json none = nlohmann::json::object();
     const nlohmann::json& data = scene.object() ? scene.object()->data : none;
-    std::string tag = text_or(field(data, "__kx_banner_ad_tag"));
+    std::string tag = text_or(field(data, ad_fields::banner_ad_tag));
     if (!_impl->ads_utils.ad_tag_should_show("ab", tag)) return;
-    _impl->want(tag, params_from_fields(field(data, "__kx_banner_params")));
+    _impl->want(tag, ad_params::from_json(field(data, ad_fields::banner_params)));
 }
 
 void mod_ad_banner::hide() {

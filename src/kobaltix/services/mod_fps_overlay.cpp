@@ -38,12 +38,19 @@ void mod_fps_overlay::open() {
     _label->fill = {0.4f, 1, 0.4f, 1};
     _eng.stage()->insert(_view);
     _last_frames = _eng.frame_count();
-    // Owned by the overlay's view: the counting ends with it.
+    // The module holds the view, so the timer ends by hand: here, at the update after the
+    // view has left the screen, and with the module.
+    if (_timer) _eng.timers().cancel(_timer);
     _timer = _eng.timers().after(_view, update_ms, [this] { update(); }, 0);
 }
 
 void mod_fps_overlay::update() {
-    if (!is_open()) return;
+    if (!is_open()) {
+        // Taken off the screen: nothing more to count, and no reason to wake the loop.
+        _eng.timers().cancel(_timer);
+        _timer = 0;
+        return;
+    }
     int64_t frames = _eng.frame_count() - _last_frames;
     _last_frames = _eng.frame_count();
     auto* r = _eng.get_renderer();
