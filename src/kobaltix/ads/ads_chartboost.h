@@ -84,8 +84,9 @@ private:
     mod_appinfo& _appinfo;
     bool _inited = false;
     ad_callback _callback;
-    std::shared_ptr<chartboost_sdk> _sdk;
+    // The client before the library, which is handed it and so must go first.
     std::unique_ptr<chartboost_signed_http> _http;
+    std::shared_ptr<chartboost_sdk> _sdk;
     // Guards the listeners handed out.
     platform::lifetime _life;
 };

@@ -406,9 +406,9 @@ void mod_ads::ad_embed_show(const ad_scene& scene, const std::string& tag, platf
 
 bool mod_ads::list_offered(const std::string& type, const std::string& tag, const std::string& kind) {
     if (!_ads_utils.ad_tag_should_show(type, tag)) return false;
+    // The copies the ad data hands out are filtered already.
     auto list = _ads_data.get_ad_list(kind);
-    if (!list || !list->is_array()) return false;
-    return !_ads_utils.filter_ad_data(*list, kind).empty();
+    return list && list->is_array() && !list->empty();
 }
 
 bool mod_ads::is_embed_show(const std::string& tag) { return list_offered("ae", tag, "embed"); }
