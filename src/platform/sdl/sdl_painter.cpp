@@ -26,6 +26,13 @@ affine shifted(const affine& m, point o) {
     return out;
 }
 
+// True when the object's alpha byte comes out 0 in a blend where that leaves the target as it
+// was: its picture or text need not be made for it. An object that is fading in starts so (the
+// full-screen ad grows from almost nothing), and its picture is decoded by its first visible frame.
+bool draws_nothing(float a, blend_mode blend) {
+    return to_u8(a) == 0 && (blend == blend_mode::normal || blend == blend_mode::add);
+}
+
 bool axis_aligned(const affine& m) { return std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9; }
 
 int to_pixel(double v) { return static_cast<int>(std::floor(std::clamp(v, -1e7, 1e7) + 0.5)); }
@@ -197,7 +204,7 @@ void tree_painter::paint_line(const line& l, const affine& m, float a, blend_mod
 }
 
 void tree_painter::paint_image(const image& img, const affine& m, float a, blend_mode blend) {
-    if (img.image_width == 0 || img.image_height == 0) return;
+    if (img.image_width == 0 || img.image_height == 0 || draws_nothing(a, blend)) return;
     const sdl_texture* t = _textures.picture(img.path);
     if (!t) return;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -214,7 +221,7 @@ void tree_painter::paint_image(const image& img, const affine& m, float a, blend
 
 void tree_painter::paint_text(const text& t, const affine& m, float a, blend_mode blend) {
     const text_metrics& tm = t.metrics();
-    if (tm.width <= 0 || tm.height <= 0 || t.get_text().empty()) return;
+    if (tm.width <= 0 || tm.height <= 0 || t.get_text().empty() || draws_nothing(a, blend)) return;
     const sdl_texture* tex = _textures.text(t, _raster_scale);
     if (!tex) return;
     // The texture is whole pixels; the box it stands for may end inside the last one.
