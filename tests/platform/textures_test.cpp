@@ -2,6 +2,7 @@
 // text's texture is looked up by, and pictures decoded ahead drawing exactly as the others.
 #include "platform/core/image_info.h"
 #include "platform/core/renderer.h"
+#include "platform/sdl/sdl_painter.h"
 #include "platform/sdl/sdl_picture_decoder.h"
 #include "platform/sdl/sdl_textures.h"
 #include "support/test_env.h"
@@ -57,6 +58,13 @@ protected:
     void TearDown() override {
         cache.reset();
         SDL_DestroyRenderer(_r);
+    }
+    // One frame of the stage drawn with the cache.
+    void paint(const group& stage) {
+        tree_painter painter(_r, *cache, 64, 64);
+        painter.begin_frame(nullptr, 1);
+        painter.paint_tree(stage, affine{1, 0, 0, 1, 0, 0});
+        painter.end_frame();
     }
     test::temp_dir dir;
     std::unique_ptr<texture_cache> cache;
@@ -136,6 +144,50 @@ TEST_F(texture_cache_test, a_text_texture_is_found_by_everything_that_changes_it
     EXPECT_NE(cache->text(right, 1), cache->text(left, 1));
 }
 
+// A picture asked for ahead and not drawn within a couple of frames has its texture made at
+// the end of a frame, one a frame, so the frame that first draws it makes nothing.
+TEST_F(texture_cache_test, pictures_decoded_ahead_and_not_drawn_yet_get_their_textures_one_a_frame) {
+    std::string a = write_picture(dir / "a.png", 40, 30, {255, 0, 0, 255});
+    std::string b = write_picture(dir / "b.png", 40, 30, {0, 255, 0, 255});
+    cache->prefetch(a);
+    cache->prefetch(b);
+    cache->wait_for_prefetched(std::chrono::seconds(5));
+    cache->end_frame();
+    EXPECT_EQ(cache->held().pictures, 0u);  // asked for this very frame: it may be drawn next
+    size_t made = 0;
+    for (int f = 0; f < 4; ++f) {
+        cache->end_frame();
+        size_t now = cache->held().pictures;
+        EXPECT_LE(now, made + 1);
+        made = now;
+    }
+    EXPECT_EQ(made, 2u);
+    EXPECT_EQ(cache->held().bytes, 2u * 40 * 30 * 4);
+    const sdl_texture* t = cache->picture(a);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width, 40);
+    EXPECT_EQ(cache->held().pictures, 2u);
+}
+
+// What is drawn at an alpha that comes out 0 in a blend that then leaves the target alone
+// makes no texture in that frame; multiplying still darkens what is under it, so it is drawn.
+TEST_F(texture_cache_test, what_is_drawn_at_no_alpha_makes_no_texture) {
+    std::string path = write_picture(dir / "pic.png", 20, 20, {255, 0, 0, 255});
+    auto stage = std::make_shared<group>();
+    auto grows = stage->make<group>();
+    grows->alpha = 0.001;
+    auto img = grows->make<image>(path);
+    img->x = img->y = 30;
+    grows->make<text>("Hello", text_style{"", 20});
+    paint(*stage);
+    EXPECT_EQ(cache->held().pictures, 0u);
+    EXPECT_EQ(cache->held().texts, 0u);
+    img->blend = blend_mode::multiply;
+    paint(*stage);
+    EXPECT_EQ(cache->held().pictures, 1u);
+    EXPECT_EQ(cache->held().texts, 0u);
+}
+
 // ---- The decoder
 
 class decoder_test : public ::testing::Test {
@@ -162,6 +214,28 @@ TEST_F(decoder_test, gives_what_was_asked_for_once_and_nothing_for_the_rest) {
     SDL_FreeSurface(got->surface);
     EXPECT_FALSE(d.take(red).has_value());  // taken already
     EXPECT_FALSE(d.take(dir / "missing.png").has_value());
+    EXPECT_EQ(d.waiting_bytes(), 0u);
+}
+
+TEST_F(decoder_test, hands_over_waiting_pictures_asked_for_before_a_frame_and_waits_for_the_rest) {
+    picture_decoder d({SDL_PIXELFORMAT_ARGB8888}, 100, size_t(1) << 20);
+    std::string early = write_picture(dir / "early.png", 8, 4, {255, 0, 0, 255});
+    std::string late = write_picture(dir / "late.png", 8, 4, {0, 255, 0, 255});
+    d.request(early, 3);
+    d.request(late, 7);
+    d.wait_idle(std::chrono::seconds(5));
+    EXPECT_EQ(d.waiting_bytes(), 2u * 8 * 4 * 4);
+    EXPECT_FALSE(d.take_waiting(3).has_value());
+    auto got = d.take_waiting(5);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->first, early);
+    ASSERT_NE(got->second.surface, nullptr);
+    SDL_FreeSurface(got->second.surface);
+    EXPECT_FALSE(d.take_waiting(5).has_value());
+    EXPECT_FALSE(d.take(early).has_value());  // handed over once
+    auto rest = d.take(late);
+    ASSERT_TRUE(rest.has_value());
+    SDL_FreeSurface(rest->surface);
     EXPECT_EQ(d.waiting_bytes(), 0u);
 }
 
@@ -264,6 +338,26 @@ TEST_F(decode_ahead_render, a_picture_written_again_after_it_was_decoded_ahead_s
     write_picture(path, 20, 20, {0, 0, 255, 255}, SDL_PIXELFORMAT_RGB24);
     auto px = pixels(*r, *stage);
     EXPECT_EQ(px[50 * 100 + 50] & 0xffffffu, 0x0000ffu);
+}
+
+// An object whose alpha comes out 0 in a blend that then leaves the target alone (a full-screen
+// ad about to grow in) changes no pixel, and needs no texture (below).
+TEST_F(decode_ahead_render, what_is_drawn_at_no_alpha_makes_no_texture_and_changes_no_pixel) {
+    std::string path = write_picture(dir / "pic.png", 20, 20, {255, 0, 0, 255});
+    auto r = make_sdl_renderer(100, 100, true, "");
+    ASSERT_NE(r, nullptr);
+    auto empty = std::make_shared<group>();
+    auto blank = pixels(*r, *empty);
+    auto stage = std::make_shared<group>();
+    auto grows = stage->make<group>();
+    grows->alpha = 0.001;
+    auto img = grows->make<image>(path);
+    img->x = img->y = 50;
+    auto label = grows->make<text>("Hello", text_style{"", 20});
+    label->x = label->y = 30;
+    EXPECT_EQ(pixels(*r, *stage), blank);
+    grows->alpha = 0.02;
+    EXPECT_NE(pixels(*r, *stage), blank);
 }
 
 TEST(null_sink_render, builds_a_frame_of_every_kind_and_draws_nothing) {

@@ -26,4 +26,9 @@ SDL_Surface* load_picture_file(const std::string& path);
 // backend's texture caches answer it.)
 void prefetch_picture(const std::string& path);
 
+// Waits, at most max_ms, until the open renderers have decoded every picture asked for ahead:
+// what the rest of a frame before the next gives their worker. For benches that step frames
+// back to back, which leave it no such time.
+void wait_for_prefetched_pictures(int max_ms);
+
 }  // namespace platform

@@ -161,6 +161,11 @@ TTF_Font* open_font(const std::string& font_name, int pixel_size) {
     return fonts[key] = f;  // a failure is kept too: asking again would fail again
 }
 
+void prepare_font(const std::string& font_name, double size, const std::string& sample) {
+    if (TTF_Font* font = open_font(font_name, font_pixel_size(size))) width_of(font, sample);
+    prepare_drawn_font(font_name, size, sample);
+}
+
 text_metrics measure_text(const std::string& s, const text_style& style) {
     text_metrics m;
     TTF_Font* font = open_font(style.font, font_pixel_size(style.size));

@@ -15,4 +15,10 @@ std::string font_file_for(const std::string& font_name);
 
 text_metrics measure_text(const std::string& s, const text_style& style);
 
+// Opens the font at the size and measures and draws the sample with it, so that the first
+// text of that font and size pays for none of its set-up (the face, its hinting program, the
+// shaping plan; each new glyph costs far less). A screen's fonts are prepared this way in the
+// frames before it is built, with texts of its own as samples.
+void prepare_font(const std::string& font_name, double size, const std::string& sample);
+
 }  // namespace platform

@@ -68,6 +68,19 @@ std::optional<picture_decoder::decoded> picture_decoder::take(const std::string&
     return out;
 }
 
+std::optional<std::pair<std::string, picture_decoder::decoded>> picture_decoder::take_waiting(uint64_t asked_before) {
+    std::lock_guard lock(_mu);
+    for (auto it = _jobs.begin(); it != _jobs.end(); ++it) {
+        if (it->second.st != state::done || it->second.wanted >= asked_before) continue;
+        std::pair<std::string, decoded> out{it->first, it->second.result};
+        _jobs.erase(it);
+        if (!out.second.surface) return std::nullopt;
+        _bytes -= size_t(out.second.surface->pitch) * out.second.surface->h;
+        return out;
+    }
+    return std::nullopt;
+}
+
 void picture_decoder::drop_done(std::unordered_map<std::string, job>::iterator it) {
     if (SDL_Surface* s = it->second.result.surface) {
         _bytes -= size_t(s->pitch) * s->h;
@@ -97,6 +110,13 @@ void picture_decoder::expire(uint64_t frame) {
 size_t picture_decoder::waiting_bytes() {
     std::lock_guard lock(_mu);
     return _bytes;
+}
+
+void picture_decoder::wait_idle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(_mu);
+    _finished.wait_for(lock, limit, [&] {
+        return std::none_of(_jobs.begin(), _jobs.end(), [](const auto& j) { return j.second.st != state::done; });
+    });
 }
 
 SDL_Surface* picture_decoder::in_texture_format(SDL_Surface* s) const {

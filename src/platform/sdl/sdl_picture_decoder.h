@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -46,9 +48,14 @@ public:
     // it was not asked for, is still waiting its turn (taken off the queue: the caller decodes
     // it now) or could not be decoded.
     std::optional<decoded> take(const std::string& path);
+    // One decoded picture last asked for before frame `asked_before` and not taken since,
+    // taken, with its path; nothing when there is none.
+    std::optional<std::pair<std::string, decoded>> take_waiting(uint64_t asked_before);
     // Drops what waited longer than max_age frames, then the longest waiting over the budget.
     void expire(uint64_t frame);
     size_t waiting_bytes();
+    // Waits, at most `limit`, until nothing asked for is still waiting or being decoded.
+    void wait_idle(std::chrono::milliseconds limit);
 
 private:
     enum class state { queued, decoding, done };

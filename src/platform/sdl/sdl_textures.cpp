@@ -28,6 +28,11 @@ constexpr int max_text_pixels = 4096;
 // much before they are dropped untaken: one made for a scene is drawn within a frame or two.
 constexpr uint64_t decoded_max_age = 900;
 constexpr size_t decoded_budget = size_t(16) << 20;
+// A picture decoded ahead and still not drawn this many frames after it was asked for has its
+// texture made at the end of a frame, one a frame: a screen that asks for the pictures it will
+// show next (the next round's, while a popup is up) draws them without making them. What a
+// frame draws as soon as it asks is made as it is drawn, as before.
+constexpr uint64_t make_ahead_after = 2;
 
 size_t texture_bytes(int w, int h) { return size_t(w) * size_t(h) * 4; }
 
@@ -102,6 +107,16 @@ void prefetch_picture(const std::string& path) {
     for (texture_cache* c : live_caches) c->prefetch(path);
 }
 
+void prepare_drawn_font(const std::string& font_name, double size, const std::string& sample) {
+    std::lock_guard lock(live_mutex);
+    for (texture_cache* c : live_caches) c->prepare_font(font_name, size, sample);
+}
+
+void wait_for_prefetched_pictures(int max_ms) {
+    std::lock_guard lock(live_mutex);
+    for (texture_cache* c : live_caches) c->wait_for_prefetched(std::chrono::milliseconds(max_ms));
+}
+
 texture_cache::texture_cache(SDL_Renderer* r, bool decode_ahead) : _r(r) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r, &info) == 0) _formats.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
@@ -155,6 +170,16 @@ void texture_cache::prefetch(const std::string& path) {
     if (_decoder && !_pictures.entries.contains(path)) _decoder->request(path, _frame);
 }
 
+void texture_cache::prepare_font(const std::string& font_name, double size, const std::string& sample) {
+    TTF_Font* font = sample.empty() ? nullptr : open_font(font_name, font_pixel_size(size * _raster_scale));
+    if (SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, sample.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr)
+        SDL_FreeSurface(s);
+}
+
+void texture_cache::wait_for_prefetched(std::chrono::milliseconds limit) {
+    if (_decoder) _decoder->wait_idle(limit);
+}
+
 SDL_Surface* texture_cache::decode(const std::string& path, bool as_mask, int64_t stamp, int64_t bytes) {
     if (!as_mask && _decoder) {
         if (auto d = _decoder->take(path)) {
@@ -173,7 +198,10 @@ SDL_Surface* texture_cache::decode(const std::string& path, bool as_mask, int64_
 std::optional<texture_cache::entry> texture_cache::load(const std::string& path, bool as_mask) {
     int64_t stamp = 0, bytes = 0;
     if (!file_stamp(path, stamp, bytes)) return std::nullopt;
-    SDL_Surface* s = decode(path, as_mask, stamp, bytes);
+    return texture_entry(decode(path, as_mask, stamp, bytes), stamp, bytes);
+}
+
+std::optional<texture_cache::entry> texture_cache::texture_entry(SDL_Surface* s, int64_t stamp, int64_t bytes) {
     if (!s) return std::nullopt;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(_r, s);
     int w = s->w, h = s->h;
@@ -189,6 +217,7 @@ std::optional<texture_cache::entry> texture_cache::load(const std::string& path,
 }
 
 const sdl_texture* texture_cache::text(const class text& t, double k) {
+    _raster_scale = k;
     const text_style& st = t.style();
     // Everything that changes the pixels is in the key; the colour is not, texts are tinted.
     // The numbers go in as their bytes: formatting them cost more than the rest of a frame's draw.
@@ -250,7 +279,25 @@ void texture_cache::evict(table& tab) {
     }
 }
 
+void texture_cache::make_one_ahead() {
+    auto ready = _decoder->take_waiting(_frame - std::min<uint64_t>(_frame, make_ahead_after));
+    if (!ready) return;
+    auto& [path, d] = *ready;
+    int64_t stamp = 0, bytes = 0;
+    bool current = file_stamp(path, stamp, bytes) && stamp == d.file_stamp && bytes == d.file_bytes;
+    if (!current || _pictures.entries.contains(path)) {
+        SDL_FreeSurface(d.surface);
+        return;
+    }
+    auto e = texture_entry(d.surface, stamp, bytes);
+    if (!e) return;
+    e->used = e->checked = _frame;
+    _pictures.bytes += e->bytes;
+    _pictures.entries.emplace(path, *e);
+}
+
 void texture_cache::end_frame() {
+    if (_decoder) make_one_ahead();
     bool sweep = _frame % idle_sweep_frames == 0;
     for (table* tab : {&_pictures, &_masks, &_texts}) {
         if (sweep) drop_idle(*tab);

@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,6 +48,11 @@ public:
 
     // Decodes the picture ahead unless it is held already (decode_ahead caches only).
     void prefetch(const std::string& path);
+    // Draws the sample once with the font this cache would draw a text of `size` with
+    // (prepare_drawn_font).
+    void prepare_font(const std::string& font_name, double size, const std::string& sample);
+    // Waits, at most `limit`, until the pictures asked for ahead are decoded.
+    void wait_for_prefetched(std::chrono::milliseconds limit);
 
     // Frees what has gone undrawn for a while, and what went unused this frame once a table
     // is over its budget.
@@ -77,6 +83,10 @@ private:
     };
     const sdl_texture* file_texture(table& tab, const std::string& path, bool as_mask);
     std::optional<entry> load(const std::string& path, bool as_mask);
+    // The texture of a decoded picture, which it frees; stamp and bytes: the file's.
+    std::optional<entry> texture_entry(SDL_Surface* s, int64_t stamp, int64_t bytes);
+    // Makes the texture of one picture decoded ahead and not drawn yet.
+    void make_one_ahead();
     SDL_Surface* decode(const std::string& path, bool as_mask, int64_t stamp, int64_t bytes);
     void evict(table& tab);
     void drop_idle(table& tab);
@@ -89,7 +99,8 @@ private:
     table _texts{size_t(8) << 20, 512, text_max_idle};
     std::vector<uint32_t> _formats;  // the renderer's texture formats, for the decoder
     std::unique_ptr<picture_decoder> _decoder;
-    std::string _text_key;  // reused: built for every text drawn
+    std::string _text_key;      // reused: built for every text drawn
+    double _raster_scale = 1;   // pixels per unit of the texts drawn last
 };
 
 }  // namespace platform
