@@ -66,6 +66,11 @@ void screen_kit::drop_layout() {
     _root.reset();
 }
 
+void screen_kit::prepare_layouts(std::initializer_list<std::string_view> files) const {
+    auto& tui = _reg.get<kx::mgr_tui>();
+    for (auto file : files) tui.prepare(std::string(file));
+}
+
 void screen_kit::click(const std::string& id, std::function<void()> fn) { _clicks[id] = std::move(fn); }
 
 void screen_kit::click_numbered(const std::string& prefix, std::function<void(int)> fn) {

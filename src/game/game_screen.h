@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -87,6 +88,9 @@ protected:
                                       std::optional<int64_t> protectedms);
     // Takes the layout off the screen.
     void drop_layout();
+    // Has the framework prepare these layouts (those the build ships) in the frames to come,
+    // so that the screen or popup that loads one next is built in a frame of the usual cost.
+    void prepare_layouts(std::initializer_list<std::string_view> files) const;
     kx::tui_node_ptr node(const std::string& id) const { return _root ? _root->find(id) : nullptr; }
     void set_visible(const std::string& id, bool on) {
         if (_root) _root->set_child_visible(id, on);

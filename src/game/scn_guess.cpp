@@ -102,6 +102,8 @@ void scn_guess::fit_picture() {
 
 void scn_guess::enter_scene(platform::event&) {
     _entered = true;
+    // What a round's end may open; a game type ships only those it uses.
+    prepare_layouts({"pop_complete.tui", "pop_levelup.tui", "pop_congratulation.tui"});
     if (_guide_round) {
         set_visible("morecorner", false);
         return;

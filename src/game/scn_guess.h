@@ -130,6 +130,7 @@ private:
     void checkComplete();
     void startCompleteAnimation();
     void open_complete_popup(bool guide);
+    void prepare_next_pictures();
     void start_guide_tutorial();
 
     // scn_guess_hints.cpp

@@ -6,6 +6,7 @@
 #include "kobaltix/facade/kobaltix_public.h"
 #include "kobaltix/core/log.h"
 #include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/res/mgr_res.h"
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/tui/ui_label.h"
 #include "kobaltix/core/utf8_text.h"
@@ -336,6 +337,18 @@ void scn_guess::open_complete_popup(bool guide) {
                    {"stageid", _stageid},
                    {"guideRoundData", record ? record->to_json() : nlohmann::json()}};
     show_popup("pop_complete", opts);
+    if (!guide) prepare_next_pictures();
+}
+
+void scn_guess::prepare_next_pictures() {
+    // The books have moved on to the next round: its pictures are decoded and made ready to
+    // draw while the popup is up, so the frame that loads the round does not make them.
+    auto cur = game().get_levelid_in_stage(_stageid), last = game().get_stage_last_levelid(_stageid);
+    if (!cur || !last || *cur > *last) return;  // the stage is over: what comes next is not known here
+    auto next = game().get_level_info(*cur);
+    if (!next) return;
+    auto& res = _reg.get<kx::mgr_res>();
+    for (const auto* file : {&next->imageFile, &next->imageFileNormal, &next->imageFileZoom}) res.prepare_image(*file);
 }
 
 // ---- Guide round

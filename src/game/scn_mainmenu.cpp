@@ -363,7 +363,11 @@ platform::point scn_mainmenu::getPointPos() const { return coin_counter_target(_
 
 void scn_mainmenu::go_back() { _reg.engine().request_quit(); }
 
-void scn_mainmenu::enter_scene(platform::event&) { _entered = true; }
+void scn_mainmenu::enter_scene(platform::event&) {
+    _entered = true;
+    // Where play starts from here: the packs list, or the guess scene.
+    prepare_layouts({std::string(rules().start_change.scene) + ".tui", "scn_guess.tui"});
+}
 void scn_mainmenu::exit_scene(platform::event&) { _entered = false; }
 
 void scn_mainmenu::destroy_scene(platform::event&) {

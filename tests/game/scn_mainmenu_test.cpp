@@ -5,6 +5,7 @@
 #include "game/scn_mainmenu.h"
 #include "kobaltix/facade/kobaltix_public.h"
 #include "kobaltix/dialogs/mgr_popup.h"
+#include "kobaltix/res/mgr_res.h"
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/core/registry.h"
 #include "support/test_env.h"
@@ -131,6 +132,20 @@ TEST_P(menu_fixture, the_start_button_asks_for_the_guess_scene_of_stage_one) {
     EXPECT_TRUE(scenes[0].params.is_null());
     eng->advance(500);
     EXPECT_EQ(eng->scenes().current_name(), "scn_guess");
+}
+
+// While a screen is up, the layouts it may open next are read ahead, so the frame that opens
+// one builds it from the cache.
+TEST_P(menu_fixture, the_layouts_play_opens_next_are_read_while_the_screen_before_is_up) {
+    start(GetParam());
+    auto& cache = app->modules().get<kx::mgr_res>().tuistoredResource;
+    eng->advance(1000);
+    EXPECT_TRUE(cache.count("scn_guess.tui"));
+    EXPECT_FALSE(cache.count("pop_complete.tui"));
+    tap("btn_start");
+    eng->advance(1500);
+    ASSERT_EQ(eng->scenes().current_name(), "scn_guess");
+    EXPECT_TRUE(cache.count("pop_complete.tui"));
 }
 
 TEST_P(menu_fixture, an_invite_press_blocks_the_menu_until_the_invite_is_requested) {

@@ -216,6 +216,53 @@ TEST_F(tui_loader, nested_layouts_are_named_by_their_own_file) {
     EXPECT_DOUBLE_EQ(nested_root->tui_content->width, slot1->tui_content->width);
 }
 
+// Preparing reads a layout and the layouts it nests in the frames that follow, a step a
+// frame, so the screen that loads it finds them read; one missing costs nothing and says
+// nothing, and asking twice reads once.
+TEST_F(tui_loader, preparing_reads_the_layout_and_those_it_nests_a_step_a_frame) {
+    env.layout("inner.tui", document({node("label", "lbl", {{"text", "Level 12"}, {"fontsize", 31}})}));
+    env.layout("next.tui", document({node("tui", "slot", {{"tui", "inner.tui"}, {"boxsize", {50, 50, 1}}}),
+                                     node("button", "btn", {{"label", "Go"}, {"fontsize", 27}}),
+                                     node("label", "blank", {{"fontsize", 42}})}));
+    auto& cache = env.env.reg->get<kx::mgr_res>().tuistoredResource;
+    env.tui().prepare("next.tui");
+    env.tui().prepare("next.tui");
+    env.tui().prepare("absent.tui");
+    EXPECT_FALSE(cache.count("next.tui"));  // nothing in the frame that asks
+    env.advance(100);
+    EXPECT_TRUE(cache.count("next.tui"));
+    EXPECT_TRUE(cache.count("inner.tui"));
+    EXPECT_FALSE(cache.count("absent.tui"));
+    EXPECT_EQ(env.error_log(), "");
+    env.remove_layout("next.tui");  // read once, when prepared
+    auto root = env.load("next.tui");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->find("slot")->find("lbl")->getText(), "Level 12");
+}
+
+// What is prepared for a text is the font and size it is drawn with: a label's own, or a
+// button caption's (its size may be the first of a pair); entries with no text of their own
+// have none.
+TEST(tui_text_font, is_the_labels_or_the_captions_font_and_size) {
+    using kx::tui_text_font_of;
+    auto label = tui_text_font_of(node("label", "l", {{"text", "Hi"}, {"font", "Arial"}, {"fontsize", 18}}));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->font, "Arial");
+    EXPECT_EQ(label->size, 18);
+    EXPECT_EQ(label->text, "Hi");
+    auto plain = tui_text_font_of(node("label", "l"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->font, kx::label_params::system_bold_font);
+    EXPECT_EQ(plain->size, 20);
+    auto caption = tui_text_font_of(node("button", "b", {{"label", "Go"}, {"fontsize", {24, 30}}}));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->font, "");
+    EXPECT_EQ(caption->size, 24);
+    EXPECT_EQ(caption->text, "Go");
+    EXPECT_FALSE(tui_text_font_of(node("button", "b")));
+    EXPECT_FALSE(tui_text_font_of(node("group", "g", {{"fontsize", 30}})));
+}
+
 // A layout that names itself, directly or round a ring, or a chain of nested layouts
 // deeper than any screen needs, loads once: the node that would go round again is left out
 // and logged with its file, in both forms and for both kinds that nest a file.

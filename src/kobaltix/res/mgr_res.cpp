@@ -3,6 +3,7 @@
 #include "kobaltix/core/log.h"
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/core/values.h"
+#include "platform/core/image_info.h"
 
 #include <algorithm>
 
@@ -113,6 +114,11 @@ std::shared_ptr<platform::image> mgr_res::newImage(const image_spec& spec) {
         return nullptr;
     }
     return std::make_shared<platform::image>(utils().path_for_file_safe(fn));
+}
+
+void mgr_res::prepare_image(const std::string& file) {
+    std::string fn = getFileName(file);
+    if (!file.empty() && utils().file_exists(fn)) platform::prefetch_picture(utils().path_for_file_safe(fn));
 }
 
 std::optional<named_sheet> mgr_res::newImagesheet(const std::string& name) {

@@ -83,6 +83,9 @@ public:
     // Null, and an error line, for a missing picture, sheet or frame: there is no image to
     // put anywhere (layouts keep a node with empty_image()).
     std::shared_ptr<platform::image> newImage(const image_spec& spec);
+    // Has the renderers decode the picture file now, off the loop, for a screen that will
+    // show it soon; a missing file does nothing (its screen reports it).
+    void prepare_image(const std::string& file);
     std::optional<named_sheet> newImagesheet(const std::string& name);
     // From a sheet frame, the sequence data's defaults filled in (see fill_sequence); the
     // loop animates it. nullptr when the sheet cannot be built.

@@ -10,6 +10,7 @@
 #include "kobaltix/tui/ui_label.h"
 #include "kobaltix/tui/ui_text.h"
 #include "kobaltix/core/values.h"
+#include "platform/core/text_layout.h"
 
 namespace kx {
 
@@ -56,6 +57,49 @@ nlohmann::json* mgr_tui::cached_document(const std::string& path) {
     if (!doc.is_object()) return nullptr;
     // std::map keeps references stable, so a document stays put while nested ones join.
     return &cache.emplace(path, std::move(doc)).first->second;
+}
+
+void mgr_tui::prepare(const std::string& path) {
+    if (!_prepared.insert(path).second) return;
+    _prepare_steps.push_back([this, path] { prepare_document(path, 1); });
+    if (_prepare_running) return;
+    _prepare_running = true;
+    _engine.timers().after(_life.ref(), prepare_step_ms, [this] { run_prepare_step(); });
+}
+
+void mgr_tui::run_prepare_step() {
+    auto step = std::move(_prepare_steps.front());
+    _prepare_steps.pop_front();
+    step();
+    _prepare_running = !_prepare_steps.empty();
+    if (_prepare_running) _engine.timers().after(_life.ref(), prepare_step_ms, [this] { run_prepare_step(); });
+}
+
+void mgr_tui::prepare_document(const std::string& path, size_t depth) {
+    if (depth > tui_build::max_nesting) return;
+    if (const nlohmann::json* doc = cached_document(path)) prepare_fonts(*doc, depth);
+}
+
+// The texts under `entry` each add a step for their font, unless it is asked for
+// already; nested layouts add a step for their document.
+void mgr_tui::prepare_fonts(const nlohmann::json& entry, size_t depth) {
+    if (entry.is_array()) {
+        for (const auto& e : entry) prepare_fonts(e, depth);
+        return;
+    }
+    if (!entry.is_object()) return;
+    if (auto t = tui_text_font_of(entry)) {
+        // The first text of a font and size lends itself as the sample; a blank one (filled
+        // in later) only sets the font up.
+        std::string sample = t->text.find_first_not_of(' ') == std::string::npos ? "A" : t->text;
+        if (_prepared.insert(t->font + '\0' + std::to_string(t->size)).second)
+            _prepare_steps.push_back([t = *t, sample] { platform::prepare_font(t.font, t.size, sample); });
+    } else if (text_or(field(entry, "type")) == "tui") {
+        std::string nested = text_or(field(entry, "tui"));
+        if (!nested.empty() && _prepared.insert(nested).second)
+            _prepare_steps.push_back([this, nested, depth] { prepare_document(nested, depth + 1); });
+    }
+    prepare_fonts(field(entry, "children"), depth);
 }
 
 tui_node_ptr mgr_tui::loadtui(const std::string& path, tui_handler onTUIEvent, const tui_options& options) {

@@ -19,8 +19,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,8 @@ public:
     static constexpr const char* module_name = "kobaltix.mgr_tui";
     static constexpr int64_t default_protectedms = 1500;
     static constexpr const char* older_loader_module = "kobaltix.mgr_tui_0";
+    // The wait before each step of preparing a layout: the next frame's timers run it.
+    static constexpr int64_t prepare_step_ms = 1;
 
     explicit mgr_tui(registry& reg);
     ~mgr_tui() override;
@@ -65,6 +69,13 @@ public:
 
     // A message over a dark square in the middle of the screen that fades out by itself.
     std::shared_ptr<platform::group> showTip(const std::string& text);
+
+    // Makes the first load of the layout cheap, in the frames before it: its document and
+    // those it nests are read and decoded, and the fonts of its labels are opened, measured
+    // and drawn once at their sizes, a step a frame so that no frame pays much of it. A
+    // screen asks for the layouts it may open next. Asking again, or for a layout that is
+    // missing, costs nothing more.
+    void prepare(const std::string& path);
 
     // The cached document of a path, read on first use; nullptr when it cannot be read
     // (nothing is cached then, so the next load reads again).
@@ -98,11 +109,18 @@ public:
     mgr_audio* audio();
 
 private:
+    void prepare_document(const std::string& path, size_t depth);
+    void prepare_fonts(const nlohmann::json& entry, size_t depth);
+    void run_prepare_step();
+
     registry& _registry;
     platform::engine& _engine;
     log& _log;
     // Nodes hold the manager through it: a node outliving the framework finds no loader.
     platform::lifetime _life;
+    std::deque<std::function<void()>> _prepare_steps;
+    std::set<std::string> _prepared;  // layouts and fonts asked for, each once
+    bool _prepare_running = false;
 };
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ tui_node_ptr tui_assemble(tui_build& b, tui_node_ptr node, nlohmann::json& entry
 // The layout's handler as it is at the moment of the event: a screen may set it later.
 bool tui_to_layout_handler(const tui_options_ptr& options, tui_event& te);
 tui_event tui_event_for(platform::event& ev, tui_node* node);
+
+// The font and size a text of an entry is drawn with, and the entry's own text: a label's, or
+// a button's caption. Nothing for an entry that shows no text of its own.
+struct tui_text_font {
+    std::string font;
+    double size = 0;
+    std::string text;
+};
+std::optional<tui_text_font> tui_text_font_of(const nlohmann::json& entry);
 
 // The builders of the platform's controls (tui_build_controls.cpp).
 tui_node_ptr tui_new_button(tui_build& b, nlohmann::json& entry, tui_node* parent);

@@ -6,6 +6,7 @@
 #include "kobaltix/res/mod_imagesheet.h"
 #include "kobaltix/core/mod_utils.h"
 #include "kobaltix/tui/tui_build.h"
+#include "kobaltix/tui/ui_label.h"
 #include "kobaltix/core/values.h"
 #include "platform/controls/button.h"
 #include "platform/services/engine.h"
@@ -29,13 +30,21 @@ platform::color color_01(const json& c) {
     return {at(0), at(1), at(2), at(3)};
 }
 
-void set_caption(const json& entry, platform::button_options& o) {
+std::optional<tui_text_font> caption_font_of(const json& entry) {
     const json& label = field(entry, "label");
-    if (label.is_null()) return;
-    o.label = text_or(label);
-    o.font = text_or(field(entry, "font"));
+    if (label.is_null()) return std::nullopt;
     const json& size = field(entry, "fontsize");
-    o.font_size = number_or(size.is_array() && !size.empty() ? size[0] : size, o.font_size);
+    return tui_text_font{text_or(field(entry, "font")),
+                         number_or(size.is_array() && !size.empty() ? size[0] : size, platform::button_options{}.font_size),
+                         text_or(label)};
+}
+
+void set_caption(const json& entry, platform::button_options& o) {
+    auto caption = caption_font_of(entry);
+    if (!caption) return;
+    o.label = caption->text;
+    o.font = caption->font;
+    o.font_size = caption->size;
     if (const json& colors = field(entry, "labelcolorf"); colors.is_array()) {
         if (colors.size() > 0) o.label_color = color_01(colors[0]);
         if (colors.size() > 1) o.label_over_color = color_01(colors[1]);
@@ -261,6 +270,14 @@ tui_node_ptr tui_new_scrollview(tui_build& b, json& entry, tui_node* parent) {
     content->obj()->y = 0;
     node->adopt(content);
     return node;
+}
+
+std::optional<tui_text_font> tui_text_font_of(const json& entry) {
+    std::string kind = text_or(field(entry, "type"));
+    if (kind == "button") return caption_font_of(entry);
+    if (kind != "label") return std::nullopt;
+    auto p = label_params::from_json(entry);
+    return tui_text_font{p.font, p.fontsize, p.text};
 }
 
 }  // namespace kx
