@@ -4,12 +4,17 @@
 // frame_cpu: the loop thread's CPU for each frame of a round (input, timers, transitions,
 // scene work and building the draw) with the null-sink renderer, which builds every batch and
 // texture but leaves the rasterising out. Median, 99th percentile and maximum over all frames,
-// and the first frame of each round (the one that loads the round) on its own.
+// and the first frame of each round (the one that loads the round) on its own. Frames follow
+// each other on the virtual clock at once; after each, the picture decoding worker is given
+// what is left of a frame's period, as a real frame loop leaves it, and the main menu is up a
+// second before start is tapped.
 //
 // memory_500_rounds: resident memory after round 50 and after round 500 of "riddle" (whose one
 // stage starts again after its last round, so the session never ends), every frame drawn off
 // screen by the SDL renderer at a phone's 640 x 1136 pixels.
 #include "support/game_driver.h"
+
+#include "platform/core/image_info.h"
 
 #include "bench_once.h"
 #include "frame_figures.h"
@@ -29,6 +34,11 @@ namespace {
 
 using frame_figures::percentile;
 using frame_figures::thread_cpu_ms;
+
+// A frame's share of a second at 60 frames a second.
+constexpr int frame_period_ms = 16;
+// How long the main menu is up before start is tapped: a player reads it a moment.
+constexpr int64_t menu_look_ms = 1000;
 
 double wall_ms() {
     timespec ts{};
@@ -130,6 +140,7 @@ void bm_frame_cpu(benchmark::State& state, const char* gametype) {
         session s(gametype, std::move(sink), false);
         auto& eng = s.game().eng();
         s.draw();  // the main menu, drawn as the game starts
+        s.game().advance(menu_look_ms);  // a player looks at the menu a moment before starting
         frame_times all, first;
         platform::object_ref picture;  // a weak reference: a new picture may take the old one's address
         // The engine's own stepping, one frame at a time, its update and its draw timed apart.
@@ -149,6 +160,10 @@ void bm_frame_cpu(benchmark::State& state, const char* gametype) {
                 auto shown = round_picture(*eng.stage());
                 if (shown && shown != picture.lock()) first.add(c1 - c0, c2 - c1, w);
                 picture = shown;
+                // A real frame is followed by the rest of its period, which the decoding
+                // worker has for the pictures asked for ahead; the virtual clock's frames
+                // follow each other at once.
+                platform::wait_for_prefetched_pictures(frame_period_ms);
             }
             vc->set(target);
         };
