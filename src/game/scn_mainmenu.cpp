@@ -365,8 +365,9 @@ void scn_mainmenu::go_back() { _reg.engine().request_quit(); }
 
 void scn_mainmenu::enter_scene(platform::event&) {
     _entered = true;
-    // Where play starts from here: the packs list, or the guess scene.
-    prepare_layouts({std::string(rules().start_change.scene) + ".tui", "scn_guess.tui"});
+    // Where start leads: the guess scene, or once the guide round is seen, the packs list.
+    prepare_layouts({std::string(rules().start_change.scene) + ".tui"});
+    if (rules().packs_list) prepare_layouts({"scn_packs.tui"});
 }
 void scn_mainmenu::exit_scene(platform::event&) { _entered = false; }
 
