@@ -530,6 +530,7 @@ void pop_complete::destroy_scene(kx::scene_event&) {
     timers.cancel_owned_by(owner_key());
     _coins.clear();
     _wave_cells.clear();
+    end_life();
     drop_layout();
     _guess_image.reset();
 }

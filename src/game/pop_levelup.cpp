@@ -301,6 +301,7 @@ void pop_levelup::destroy_scene(kx::scene_event&) {
     timers.cancel(_point_timer);
     for (auto id : _coin_flights) timers.cancel_transition(id);
     _coin_flights.clear();
+    end_life();
     drop_layout();
 }
 

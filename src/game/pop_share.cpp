@@ -86,6 +86,9 @@ std::function<void()> pop_share::onError(const std::string& service) {
     };
 }
 
-void pop_share::destroy_scene(kx::scene_event&) { drop_layout(); }
+void pop_share::destroy_scene(kx::scene_event&) {
+    end_life();
+    drop_layout();
+}
 
 }  // namespace game
