@@ -6,17 +6,12 @@
 //
 // The layouts hold no video or share button for a single hint: a video is one of the
 // tasks of the task list, which pays coins, and coins buy every hint.
+#include "game/game_screen.h"
 #include "kobaltix/dialogs/dlg_scene.h"
-#include "kobaltix/core/registry.h"
-#include "kobaltix/tui/tui_node.h"
 
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace kx {
-class kobaltix_public;
-}
 
 namespace game {
 
@@ -34,13 +29,10 @@ struct hint_offer {
     bool closes_on_task_done;
 };
 
-class pop_buyhint : public kx::dlg_scene {
+class pop_buyhint : public game_screen<kx::dlg_scene> {
 public:
-    static constexpr int64_t press_protection_ms = 100;
+    pop_buyhint(kx::registry& reg, const hint_offer& offer) : game_screen(reg), _offer(offer) {}
 
-    pop_buyhint(kx::registry& reg, const hint_offer& offer) : _reg(reg), _offer(offer) {}
-
-    const kx::tui_node_ptr& root() const { return _root; }
     // None of them answers the back key: it leaves the popup in place.
     bool has_go_back() const override { return true; }
     void go_back() override {}
@@ -52,13 +44,10 @@ protected:
     bool on_event(platform::event& ev) override;
 
 private:
-    bool on_press(kx::tui_event& ev);
+    void add_clicks();
     void close();
-    kx::kobaltix_public& kobaltix() const;
 
-    kx::registry& _reg;
     const hint_offer& _offer;
-    kx::tui_node_ptr _root;
     bool _listening = false;
     bool _closing = false;
 };

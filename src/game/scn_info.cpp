@@ -27,7 +27,7 @@ bool scn_info::arabic() const { return kx::text_or(kobaltix().get_app_params("la
 
 void scn_info::create_scene(platform::event&) {
     kobaltix().ad_set_morecorner(*this, true, "settings");
-    if (!load_layout("scn_info.tui", press_protection_ms)) return;
+    if (!load_layout("scn_info.tui")) return;
     add_clicks();
     place_content();
     show_info_text();

@@ -17,7 +17,6 @@ namespace game {
 class scn_info : public game_screen<platform::scene> {
 public:
     static constexpr const char* scene_name = "scn_info";
-    static constexpr int64_t press_protection_ms = 100;
     static constexpr int64_t alert_delay_ms = 200;
     static constexpr double top_y = 120, content_gap = 50, title_y = 38;
 

@@ -125,7 +125,7 @@ void scn_mainmenu::initData(double extra) {
     if (!_root || !_scroll_view_group) return;
     while (_scroll_view_group->num_children() > 0) _scroll_view_group->children().back()->remove_self();
     // The tiles go with the grid and are asked for again below.
-    view()->data.erase("__ad_embed");
+    view()->data.erase(kx::ads_hub::embed_field);
     _root->set_child_visible("lbl_comesoon", false);
     set_node_y("lbl_lock", _lock_y + extra / 2);
     set_node_y("lbl_unlock", _unlock_y + extra / 2);

@@ -3,7 +3,7 @@
 // screen's own layout, among its own items, with the app's name in a label of that layout.
 // A screen fills its slots one call each; the tiles of a screen's view are registered by
 // slot index, so a second call for a slot builds nothing. A screen that rebuilds its grid
-// forgets its tiles by clearing its view's field "__ad_embed".
+// forgets its tiles by clearing its view's field ads_hub::embed_field.
 #include "kobaltix/ads/ad_slots.h"
 #include "kobaltix/ads/mod_ads_data.h"
 #include "kobaltix/core/registry.h"
@@ -25,7 +25,7 @@ class mod_utils;
 class mod_ad_embed : public module, public embed_slot {
 public:
     static constexpr const char* module_name = "kobaltix.mod_ad_embed";
-    static constexpr const char* registry_field = "__ad_embed";
+    static constexpr const char* registry_field = ads_hub::embed_field;
     static constexpr int64_t press_window_ms = 500;
     static constexpr int64_t open_delay_ms = 200;
     explicit mod_ad_embed(registry& reg);

@@ -156,6 +156,9 @@ public:
     virtual void new_morecorner(const ad_scene& scene, const std::string& tag, const ad_params& params) = 0;
     virtual void ad_xbar_show(const ad_scene& scene, const std::string& tag, const ad_params& params) = 0;
     virtual void ad_xbar_hide(const ad_scene& scene) = 0;
+    // The view's field that registers its tiles by slot: a screen that rebuilds its grid
+    // erases it so its slots are filled again.
+    static constexpr const char* embed_field = "__ad_embed";
     // True when a tile was placed, false when the rule or the list says no; nothing when
     // there is no list or the slot already has its tile.
     virtual std::optional<bool> ad_set_embed(const ad_scene& scene, const std::string& tag,
