@@ -15,11 +15,6 @@ namespace {
 constexpr const char* bold_font = "Helvetica-Bold";
 constexpr const char* system_font = "Helvetica";
 
-platform::color c255(double r, double g, double b, double a = 255) {
-    return {static_cast<float>(r / 255), static_cast<float>(g / 255), static_cast<float>(b / 255),
-            static_cast<float>(a / 255)};
-}
-
 std::shared_ptr<platform::text> centred_text(const std::string& s, const char* font, double size, double x, double y) {
     platform::text_style st;
     st.font = font;
@@ -81,8 +76,8 @@ void mod_input_prompt::create_scene(scene_event& ev) {
     alertGroup->y = py;
     auto panel = alertGroup->make<platform::rounded_rect>(panel_width, panel_height, 12);
     panel->anchor_x = panel->anchor_y = 0;
-    panel->fill = c255(16, 35, 85);
-    panel->stroke = c255(180, 180, 180);
+    panel->fill = platform::color::from_255(16, 35, 85);
+    panel->stroke = platform::color::from_255(180, 180, 180);
     panel->stroke_width = 5;
     panel->alpha = 0.95;
     alertGroup->insert(centred_text(_params.title, bold_font, 50, panel_width / 2, 40));
@@ -118,8 +113,8 @@ void mod_input_prompt::build_buttons(double px, double py) {
         o.label = label;
         o.font = bold_font;
         o.font_size = 44;
-        o.label_color = c255(255, 255, 255);
-        o.label_over_color = c255(150, 170, 220);
+        o.label_color = platform::color::from_255(255, 255, 255);
+        o.label_over_color = platform::color::from_255(150, 170, 220);
         o.text_only = true;
         o.on_event = listener;
         _buttons->insert(platform::make_button(eng, o));

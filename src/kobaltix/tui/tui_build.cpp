@@ -44,8 +44,7 @@ tui_layout::extent box_against(tui_build& b, const json& entry, const tui_node* 
 
 platform::color color_255(const json& c, double fallback_alpha = 255) {
     auto at = [&](size_t i, double dflt) { return c.is_array() && i < c.size() ? number_or(c[i], dflt) : dflt; };
-    return {static_cast<float>(at(0, 0) / 255), static_cast<float>(at(1, 0) / 255), static_cast<float>(at(2, 0) / 255),
-            static_cast<float>(at(3, fallback_alpha) / 255)};
+    return platform::color::from_255(at(0, 0), at(1, 0), at(2, 0), at(3, fallback_alpha));
 }
 
 std::optional<platform::blend_mode> blend_of(const json& v) {

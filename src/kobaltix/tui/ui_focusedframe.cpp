@@ -7,8 +7,6 @@ namespace kx {
 
 namespace {
 
-float unit(double component_255) { return static_cast<float>(component_255 / 255.0); }
-
 // A rectangle placed by its top-left corner. A hole reaching past the area would make a
 // side negative; such a panel is simply empty.
 std::shared_ptr<platform::rect> panel_rect(double x, double y, double w, double h, const platform::color& fill) {
@@ -38,16 +36,16 @@ std::shared_ptr<platform::group> corner_strips(int r, const platform::color& fil
 focused_frame::focused_frame(const focused_frame_options& o) {
     const double X = o.rect.x, Y = o.rect.y, AW = o.rect.width, AH = o.rect.height;
     const double hx = o.focusedRect.x, hy = o.focusedRect.y, hw = o.focusedRect.width, hh = o.focusedRect.height;
-    platform::color fill{unit(o.color[0]), unit(o.color[1]), unit(o.color[2]),
-                         unit(o.alpha.value_or(focused_frame_options::panel_alpha))};
+    platform::color fill = platform::color::from_255(o.color[0], o.color[1], o.color[2],
+                                                     o.alpha.value_or(focused_frame_options::panel_alpha));
     _panels[top] = panel_rect(X, Y, AW, hy, fill);
     _panels[left] = panel_rect(X, Y + hy, hx, hh, fill);
     _panels[right] = panel_rect(X + hx + hw, Y + hy, AW - (hx + hw), hh, fill);
     _panels[bottom] = panel_rect(X, Y + hy + hh, AW, AH - (hy + hh), fill);
     for (auto& p : _panels) insert(p);
     if (o.rounded && o.radius >= 1) {
-        platform::color corner_fill = fill;
-        corner_fill.a = unit(o.alpha.value_or(focused_frame_options::corner_alpha));
+        platform::color corner_fill = platform::color::from_255(
+            o.color[0], o.color[1], o.color[2], o.alpha.value_or(focused_frame_options::corner_alpha));
         add_corners(o, corner_fill);
     }
     if (o.blockTouch) {

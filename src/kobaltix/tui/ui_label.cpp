@@ -39,8 +39,6 @@ platform::text_style style_of(const label_params& p) {
     return st;
 }
 
-float unit(double component_255) { return static_cast<float>(component_255 / 255.0); }
-
 }  // namespace
 
 label_align h_align_of(const nlohmann::json& value) {
@@ -79,7 +77,7 @@ boxed_label::boxed_label(const label_params& p)
       _wrap(p.wrap) {
     label_obj = std::make_shared<platform::text>(p.text.empty() ? " " : p.text, style_of(p));
     label_obj->anchor_x = label_obj->anchor_y = 0.5;
-    label_obj->fill = {unit(p.color[0]), unit(p.color[1]), unit(p.color[2]), unit(p.color[3])};
+    label_obj->fill = platform::color::from_255(p.color[0], p.color[1], p.color[2], p.color[3]);
     insert(label_obj);
     align();
 }
@@ -109,7 +107,7 @@ void boxed_label::setFillColor(double r, double g, double b, double a) {
 }
 
 void boxed_label::setTextColor(double r, double g, double b, double a) {
-    label_obj->fill = {unit(r), unit(g), unit(b), unit(a)};
+    label_obj->fill = platform::color::from_255(r, g, b, a);
 }
 
 void boxed_label::align() {

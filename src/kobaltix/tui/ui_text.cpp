@@ -13,10 +13,7 @@ namespace kx {
 
 namespace {
 
-platform::color unit_colour(const std::array<double, 4>& c) {
-    return {static_cast<float>(c[0] / 255), static_cast<float>(c[1] / 255), static_cast<float>(c[2] / 255),
-            static_cast<float>(c[3] / 255)};
-}
+platform::color unit_colour(const std::array<double, 4>& c) { return platform::color::from_255(c[0], c[1], c[2], c[3]); }
 
 // Drawn at twice the size and shown at half, so the text stays sharp on dense screens.
 platform::text_style label_style(const text_params& p, const std::string& font) {
@@ -167,9 +164,9 @@ sim_text_field::sim_text_field(platform::engine& eng, const text_params& p, cons
     frame->anchor_x = frame->anchor_y = 0;
     frame->x = b[0] - 2;
     frame->y = b[1] - 2;
-    frame->stroke = unit_colour({140, 140, 140, 255});
+    frame->stroke = platform::color::from_255(140, 140, 140);
     frame->stroke_width = 1;
-    frame->fill = unit_colour({180, 180, 180, 255});
+    frame->fill = platform::color::from_255(180, 180, 180);
     label->insert(0, frame);
     insert(label);
     wire(eng);

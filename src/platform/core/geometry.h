@@ -67,6 +67,12 @@ struct affine {
 struct color {
     float r = 1, g = 1, b = 1, a = 1;  // 0..1
     bool operator==(const color&) const = default;
+
+    // From components of 0 to 255, as layouts and the framework's own look give them.
+    static constexpr color from_255(double r, double g, double b, double a = 255) {
+        return {static_cast<float>(r / 255), static_cast<float>(g / 255), static_cast<float>(b / 255),
+                static_cast<float>(a / 255)};
+    }
 };
 
 }  // namespace platform
