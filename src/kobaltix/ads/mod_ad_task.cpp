@@ -176,9 +176,10 @@ void mod_ad_task::show(const ad_scene& scene, const std::string& button_name, co
         return;
     }
     if (*mode != 1 && *mode != 3) return;
-    auto fresh = get_task_data();
-    if (!fresh || fresh->empty()) return;
-    task_alert((*fresh)[0], *mode == 3);
+    if (_impl->task_data.empty()) return;
+    // A copy: what the alert does may take a new list in.
+    nlohmann::json first = _impl->task_data[0];
+    task_alert(first, *mode == 3);
 }
 
 void mod_ad_task::task_alert(const nlohmann::json& record, bool list_on_decline) {

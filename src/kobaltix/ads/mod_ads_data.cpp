@@ -203,10 +203,10 @@ std::optional<nlohmann::json> mod_ads_data::get_ad_list(const std::string& kind)
     return list;
 }
 
-std::vector<ad_record> mod_ads_data::get_ad_records(const std::string& kind) const {
-    std::vector<ad_record> out;
+std::optional<std::vector<ad_record>> mod_ads_data::find_ad_records(const std::string& kind) const {
     std::optional<nlohmann::json> list = get_ad_list(kind);
-    if (!list || !list->is_array()) return out;
+    if (!list || !list->is_array()) return std::nullopt;
+    std::vector<ad_record> out;
     for (const auto& r : *list)
         if (r.is_object()) out.push_back(ad_record::from_json(r));
     return out;

@@ -71,7 +71,11 @@ public:
     // A copy of the list (saved, else shipped), filtered, that belongs to the caller;
     // nothing when neither has it.
     std::optional<nlohmann::json> get_ad_list(const std::string& kind) const;
-    std::vector<ad_record> get_ad_records(const std::string& kind) const;
+    // The list's objects as records: nothing when there is no list, none when it is empty.
+    std::optional<std::vector<ad_record>> find_ad_records(const std::string& kind) const;
+    std::vector<ad_record> get_ad_records(const std::string& kind) const {
+        return find_ad_records(kind).value_or(std::vector<ad_record>{});
+    }
     // The address prefix of the ad pictures; "" when none.
     std::string img_base() const;
     // The data's version stamp, sent back with the app request; null when none.

@@ -32,14 +32,7 @@ mod_complete::mod_complete(registry& reg)
     : _reg(reg), _engine(reg.engine()), _utils(reg.get<mod_utils>()), _ads_data(reg.get<mod_ads_data>()),
       _ads_utils(reg.get<mod_ads_utils>()) {}
 
-std::optional<std::vector<ad_record>> mod_complete::_get_more_data() {
-    std::optional<nlohmann::json> list = _ads_data.get_ad_list("complete");
-    if (!list || !list->is_array()) return std::nullopt;
-    std::vector<ad_record> out;
-    for (const auto& r : *list)
-        if (r.is_object()) out.push_back(ad_record::from_json(r));
-    return out;
-}
+std::optional<std::vector<ad_record>> mod_complete::_get_more_data() { return _ads_data.find_ad_records("complete"); }
 
 void mod_complete::process_link(const ad_record& record) { _ads_utils.open_ad_url(record); }
 

@@ -442,8 +442,8 @@ std::shared_ptr<platform::group> mod_facebook::get_user_image_obj(std::optional<
         return group;
     }
     std::string name = *id + "_" + kind + ".png";
-    std::string cached = temp_path(picture_prefix + name), download = temp_path(download_prefix + name);
-    if (cached.empty() || download.empty()) {
+    std::string cached = temp_path(picture_prefix + name);
+    if (cached.empty()) {
         report(false);
         return group;
     }
@@ -458,7 +458,7 @@ std::shared_ptr<platform::group> mod_facebook::get_user_image_obj(std::optional<
     std::weak_ptr<platform::group> weak_group = group;
     auto handle = std::make_shared<platform::http_handle>(0);
     *handle = _reg.engine().http().request(
-        std::move(req), _life.guard([this, weak_group, cached, download, cb, handle](const platform::http_response& res) {
+        std::move(req), _life.guard([this, weak_group, cached, cb, handle](const platform::http_response& res) {
             std::erase(_downloads, *handle);
             auto done = [&](bool ok) {
                 reply(cb, ok, nullptr);
@@ -468,10 +468,9 @@ std::shared_ptr<platform::group> mod_facebook::get_user_image_obj(std::optional<
                 return done(false);
             }
             auto g = weak_group.lock();
-            if (!g || g->removed() || !platform::file_system::write_atomic(download, res.body) ||
-                !platform::file_system::copy(download, cached))
-                return done(false);
-            platform::file_system::remove(download);
+            // Written whole or not at all: a kill mid-write must not leave a cut picture that
+            // the next call would take for the cached one.
+            if (!g || g->removed() || !platform::file_system::write_atomic(cached, res.body)) return done(false);
             show_picture(weak_group, cached);
             done(true);
         }));

@@ -35,7 +35,6 @@ public:
     static constexpr int64_t refresh_after_s = 24 * 60 * 60;
     static constexpr const char* default_invite = "Please play this game with me";
     static constexpr const char* picture_prefix = "fbicon_";
-    static constexpr const char* download_prefix = "fbicon_tmp_";
     static constexpr const char* picture_host = "https://graph.facebook.com/";
 
     // ok, and what the call gives back (a reply, a list), null when it gives nothing.
