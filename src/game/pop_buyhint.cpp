@@ -9,12 +9,11 @@ namespace game {
 
 namespace {
 
-const hint_offer reveal_offer{"pop_buyreveal", "pop_buyreveal.tui", {{"lbl_title", "lbl_reveal_title"}},
+const hint_offer reveal_offer{"pop_buyreveal.tui", {{"lbl_title", "lbl_reveal_title"}},
                               "btn_free", true, "reveal", "buyfree", true, true, true};
-const hint_offer remove_offer{"pop_buyremove", "pop_buyremove.tui", {{"lbl_title", "lbl_remove_title"}},
+const hint_offer remove_offer{"pop_buyremove.tui", {{"lbl_title", "lbl_remove_title"}},
                               "btn_task", false, "remove", "", false, false, false};
-const hint_offer skip_offer{"pop_buyskip",
-                            "pop_buyskip.tui",
+const hint_offer skip_offer{"pop_buyskip.tui",
                             {{"lbl_title", "lbl_skip_title"},
                              {"lbl_free", "lbl_skip_share_facebook_price"},
                              {"lbl_shareto", "lbl_skip_share_facebook_desc"}},

@@ -16,7 +16,6 @@
 namespace game {
 
 struct hint_offer {
-    const char* module_name;
     const char* layout_file;
     // Node and string of each text the "arabic" build replaces.
     std::vector<std::pair<const char*, const char*>> arabic_texts;
