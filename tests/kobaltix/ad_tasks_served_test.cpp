@@ -72,9 +72,7 @@ TEST(ad_tasks_served, a_served_list_is_offered_without_its_bad_records_and_nothi
     std::string log = kx_test::fw_env::slurp(env.documents_file("error.log"));
     EXPECT_NE(log.find("task_tvg_title_pl"), std::string::npos);
     // Three bad records, the list read once above and once by the show: each logged twice.
-    size_t logged = 0;
-    for (size_t at = 0; (at = log.find("a task record of a wrong shape", at)) != std::string::npos; ++at) ++logged;
-    EXPECT_EQ(logged, 6u);
+    EXPECT_EQ(kx_test::fw_env::count_of(log, "a task record of a wrong shape"), 6u);
 }
 
 }  // namespace

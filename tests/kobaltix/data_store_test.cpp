@@ -377,9 +377,7 @@ TEST(mod_data, an_unknown_section_is_logged_and_gives_nothing) {
     EXPECT_EQ(d.section("nope"), nullptr);
     testing::internal::GetCapturedStderr();
     auto log = fw_env::slurp(env.documents_file("error.log"));
-    size_t lines = 0;
-    for (size_t at = 0; (at = log.find("mod_data: no section\tnope", at)) != std::string::npos; ++at) ++lines;
-    EXPECT_EQ(lines, 11u) << log;
+    EXPECT_EQ(fw_env::count_of(log, "mod_data: no section\tnope"), 11u) << log;
 }
 
 TEST(mod_data, a_second_add_setting_of_a_name_leaves_the_first_section) {

@@ -48,6 +48,12 @@ public:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // How often `what` stands in `text` (a log line, say).
+    static size_t count_of(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+        return n;
+    }
     void set_time(int64_t ms) { eng->virtual_time()->set(ms); }
 
     std::filesystem::path root;
